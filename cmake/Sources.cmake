@@ -1,0 +1,12 @@
+# ll_glob_sources(VAR DIR [EXCLUDE_REGEX regex]) collects the .cpp files under DIR.
+function(ll_glob_sources out dir)
+  cmake_parse_arguments(ARG "" "EXCLUDE_REGEX;INCLUDE_REGEX" "" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${dir}/*.cpp")
+  if(ARG_EXCLUDE_REGEX)
+    list(FILTER files EXCLUDE REGEX "${ARG_EXCLUDE_REGEX}")
+  endif()
+  if(ARG_INCLUDE_REGEX)
+    list(FILTER files INCLUDE REGEX "${ARG_INCLUDE_REGEX}")
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
