@@ -1,0 +1,50 @@
+#include "platform/host/headless_host.h"
+
+#include <cmath>
+
+namespace ll {
+
+HeadlessHost::HeadlessHost(float screenW, float screenH) { engine().setScreenSize(screenW, screenH); }
+
+void HeadlessHost::seconds(double s) {
+  const int n = static_cast<int>(std::ceil(s / kFrame - 1e-6));
+  frames(n);
+}
+
+void HeadlessHost::tap(const GameObject& obj) { tapAt(engine().screenPointOf(obj)); }
+
+void HeadlessHost::tapAt(Vec2 screen) {
+  pointerDown(screen);
+  frame();
+  pointerUp();
+  frame();
+}
+
+void HeadlessHost::drag(Vec2 from, Vec2 to, int n) {
+  pointerDown(from);
+  frame();
+  if (n < 1) n = 1;
+  for (int i = 1; i <= n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    pointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    frame();
+  }
+  pointerUp();
+  frame();
+}
+
+void HeadlessHost::backKey() {
+  key(Key::Back, true);
+  frame();
+  key(Key::Back, false);
+  frame();
+}
+
+void HeadlessHost::holdBack(int n) {
+  key(Key::Back, true);
+  frames(n);
+  key(Key::Back, false);
+  frame();
+}
+
+}  // namespace ll

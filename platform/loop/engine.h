@@ -1,0 +1,146 @@
+#pragma once
+// The engine: the live scene and the objects kept across scenes, the frame loop in its fixed
+// order, and the systems a frame drives (input, pointer events, fixed steps, scripts,
+// routines, tweens, immediate drawing, deferred destroys). One per process: engine().
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/input.h"
+#include "platform/loop/routine.h"
+#include "platform/loop/time.h"
+#include "platform/render/immediate_draw.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/scene.h"
+#include "platform/tween/tween.h"
+
+namespace ll {
+
+class Camera;
+class BoxCollider;
+class Button;
+
+// Builds a scene by name, or says why it cannot (the error is logged, the scene stays).
+struct SceneBuild {
+  std::unique_ptr<Scene> scene;
+  std::string error;
+};
+using SceneProvider = std::function<SceneBuild(std::string_view name)>;
+
+// Extra per-frame work registered by engine modules (animation players, particles, physics).
+enum class FrameStage { FixedStep, Animate, Draw };
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+
+  // --- Scenes ---------------------------------------------------------------------------
+  void setSceneProvider(SceneProvider p) { provider_ = std::move(p); }
+  // Asks for a scene by name; it replaces the current one at the start of the next frame.
+  void loadScene(std::string name) { pendingScene_ = std::move(name); hasPending_ = true; }
+  bool loadPending() const { return hasPending_; }
+  // Makes this scene the current one now (objects kept across scenes stay).
+  void replaceScene(std::unique_ptr<Scene> scene);
+  Scene& scene() { return *scene_; }
+  const std::string& sceneName() const { return scene_->name(); }
+  // Creates a live object at the top level of the current scene.
+  GameObject& createObject(std::string name);
+  // A copy of the object with its subtree at a world position and rotation, top level.
+  GameObject& instantiate(const GameObject& original, Vec3 position, Vec3 rotation = {});
+  void destroy(GameObject& obj);     // at the end of the frame
+  void destroy(Component& c);        // at the end of the frame
+  void keepAcrossScenes(GameObject& obj);
+
+  // --- Finding --------------------------------------------------------------------------
+  GameObject* findWithTag(std::string_view tag) const;
+  // Every object matching "A/B/#2/C" from the top level (kept objects too).
+  std::vector<GameObject*> findAll(std::string_view path) const;
+  GameObject* find(std::string_view path) const;
+  Camera* mainCamera() const;
+  // Visits every live object, kept ones first, in tree order.
+  void visitAll(const std::function<void(GameObject&)>& fn) const;
+
+  // --- Frame ----------------------------------------------------------------------------
+  void frame(double realDt);
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  TweenSystem& tweens() { return tweens_; }
+  RoutineScheduler& routines() { return routines_; }
+  ImmediateDraw& immediate() { return immediate_; }
+  void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
+  float screenWidth() const { return screenW_; }
+  float screenHeight() const { return screenH_; }
+  // Screen pixel <-> world, through the main camera's fit.
+  Vec3 screenToWorld(Vec2 screen) const;
+  Vec2 worldToScreen(Vec3 world) const;
+  // The screen point a tap on this object aims at: the centre of its collider or UI rect,
+  // else its position.
+  Vec2 screenPointOf(const GameObject& obj) const;
+
+  using StageFn = std::function<void(float dt)>;
+  // Returns an id for removeStage.
+  int addStage(FrameStage stage, StageFn fn);
+  void removeStage(int id);
+  // While set (a full-screen advert card, say), touches do not reach the game.
+  void setPointerBlocker(std::function<bool(const Input&)> blocker) { pointerBlocker_ = std::move(blocker); }
+
+  // Tears everything down for a fresh run (tests, the scenario runner's restart).
+  void reset();
+
+  // --- Lifecycle plumbing, used by scene objects ----------------------------------------
+  void objectWentLive(GameObject& obj);
+  void componentAdded(Component& c);
+  void activeChanged(GameObject& obj, bool nowActive);
+  void behaviourStateChanged(Behaviour& b);
+  void forgetBehaviour(Behaviour& b);
+  std::uint64_t nextCreationOrder() { return ++creationCounter_; }
+
+ private:
+  void replacePendingScene();
+  void dispatchPointer();
+  void runFixedSteps();
+  void runScripts();
+  void runImmediate();
+  void flushDestroys();
+  void runStages(FrameStage s, float dt);
+  void unregister(GameObject& obj);
+
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> kept_;  // objects marked to survive scene changes
+  SceneProvider provider_;
+  std::string pendingScene_;
+  bool hasPending_ = false;
+  bool replacing_ = false;
+
+  Time time_;
+  Input input_;
+  TweenSystem tweens_;
+  RoutineScheduler routines_;
+  ImmediateDraw immediate_;
+  float screenW_ = 1500, screenH_ = 1000;
+  double fixedAccumulator_ = 0;
+
+  std::vector<Behaviour*> behaviours_;  // creation order; nulls are swept
+  bool behavioursDirty_ = false;
+  std::vector<GameObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  struct Stage { int id; FrameStage stage; StageFn fn; };
+  std::vector<Stage> stages_;
+  int nextStageId_ = 1;
+  std::function<bool(const Input&)> pointerBlocker_;
+
+  // Pointer state across frames.
+  Handle pressedCollider_;
+  Handle pressedButton_;
+  bool pressTakenByUi_ = false;
+  std::uint64_t creationCounter_ = 0;
+  std::vector<Behaviour*> scratch_;
+};
+
+Engine& engine();
+
+}  // namespace ll

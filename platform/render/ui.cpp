@@ -1,0 +1,32 @@
+#include "platform/render/ui.h"
+
+#include <algorithm>
+
+#include "platform/scene/game_object.h"
+
+namespace ll {
+
+bool UiElement::screenFixed() const {
+  const GameObject* o = ownerPtr();
+  while (o && o->parent()) o = o->parent();
+  if (!o) return false;
+  const Canvas* c = o->get<Canvas>();
+  return c && c->screenFixed;
+}
+
+Bounds UiElement::rect() const {
+  const WorldTransform w = object().world();
+  const float hx = size.x * 0.5f * std::abs(w.scale.x), hy = size.y * 0.5f * std::abs(w.scale.y);
+  return {{w.position.x - hx, w.position.y - hy}, {w.position.x + hx, w.position.y + hy}};
+}
+
+void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
+
+void Button::click() {
+  // Copy: an action may add listeners to this very button.
+  auto actions = onClick;
+  for (auto& a : actions)
+    if (a) a();
+}
+
+}  // namespace ll

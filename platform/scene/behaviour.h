@@ -1,0 +1,59 @@
+#pragma once
+// The base class of every game script. The engine calls its hooks in the frame order of the
+// engine loop; scripts start timed routines from here.
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/loop/routine.h"
+#include "platform/scene/component.h"
+
+namespace ll {
+
+class BoxCollider;
+class ImmediateDraw;
+
+class Behaviour : public Component {
+ public:
+  Behaviour() = default;
+  Behaviour(const Behaviour& other) : Component(other) {}
+
+  // Hooks, in the order the engine may call them.
+  virtual void awake() {}       // created (first time the object is active)
+  virtual void onEnable() {}
+  virtual void onDisable() {}
+  virtual void start() {}       // the frame after it was first enabled
+  virtual void update() {}
+  virtual void fixedUpdate() {}
+  virtual void onPointerDown() {}
+  virtual void onPointerDrag() {}
+  virtual void onPointerUp() {}
+  virtual void onTriggerEnter(BoxCollider& /*other*/) {}
+  virtual void onTriggerExit(BoxCollider& /*other*/) {}
+  // Immediate full-screen drawing; only called for scripts that ask for it.
+  virtual bool wantsImmediateDraw() const { return false; }
+  virtual void onImmediateDraw(ImmediateDraw& /*draw*/) {}
+
+  // Takes over a routine that has run to its first wait; it ends with this object.
+  void startRoutine(Routine routine);
+  // Starts a routine the script class registered under this name; false when unknown.
+  bool startRoutine(std::string_view name);
+  // Runs a parameterless action the script class registered under this name.
+  bool invokeAction(std::string_view name);
+
+  bool started() const { return started_; }
+
+ protected:
+  void onActiveChanged(bool nowActiveAndEnabled) override;
+
+ private:
+  friend class Engine;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool registered_ = false;
+  bool enabledState_ = false;      // last state reported through onEnable/onDisable
+  std::uint64_t enabledFrame_ = 0; // frame in which it last became enabled
+  std::size_t slot_ = 0;           // index in the engine's list
+};
+
+}  // namespace ll

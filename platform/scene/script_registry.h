@@ -1,0 +1,67 @@
+#pragma once
+// Script classes by name: how to make one, and the actions and routines that scene data
+// (buttons, animation events) may name. Each script registers itself from its own .cpp.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/loop/routine.h"
+#include "platform/scene/behaviour.h"
+
+namespace ll {
+
+struct ScriptClass {
+  std::string name;
+  std::function<std::unique_ptr<Behaviour>()> create;
+  std::map<std::string, std::function<void(Behaviour&)>, std::less<>> actions;
+  std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> intActions;
+  std::map<std::string, std::function<Routine(Behaviour&)>, std::less<>> routines;
+};
+
+class ScriptRegistry {
+ public:
+  static ScriptRegistry& instance();
+  ScriptClass& add(std::string name, std::function<std::unique_ptr<Behaviour>()> create);
+  const ScriptClass* find(std::string_view name) const;
+  const std::map<std::string, ScriptClass, std::less<>>& all() const { return classes_; }
+
+ private:
+  std::map<std::string, ScriptClass, std::less<>> classes_;
+};
+
+// Typed registration helper: ScriptBuilder<T>(cls).action("train1", &T::train1)...
+template <class T>
+struct ScriptBuilder {
+  ScriptClass& cls;
+  ScriptBuilder& action(const std::string& name, void (T::*fn)()) {
+    cls.actions[name] = [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); };
+    return *this;
+  }
+  ScriptBuilder& intAction(const std::string& name, void (T::*fn)(int)) {
+    cls.intActions[name] = [fn](Behaviour& b, int v) { (static_cast<T&>(b).*fn)(v); };
+    return *this;
+  }
+  ScriptBuilder& routine(const std::string& name, Routine (T::*fn)()) {
+    cls.routines[name] = [fn](Behaviour& b) { return (static_cast<T&>(b).*fn)(); };
+    return *this;
+  }
+};
+
+template <class T>
+ScriptBuilder<T> registerScript(std::string name) {
+  ScriptClass& c = ScriptRegistry::instance().add(std::move(name), [] { return std::make_unique<T>(); });
+  return ScriptBuilder<T>{c};
+}
+
+// Base for a script class T with a static `kName`: gives typeName() and clone().
+template <class T>
+class Script : public Behaviour {
+ public:
+  std::string_view typeName() const override { return T::kName; }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<T>(static_cast<const T&>(*this)); }
+};
+
+}  // namespace ll

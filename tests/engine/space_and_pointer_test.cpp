@@ -1,0 +1,201 @@
+// Bounds and the inclusive overlap, the camera's no-stretch fit, and pointer events over UI
+// and colliders.
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+namespace ll::test {
+namespace {
+
+TEST(Bounds, OverlapIncludesTouchingEdges) {
+  struct Case {
+    Bounds a, b;
+    bool overlap;
+  };
+  const Case cases[] = {
+      {{{0, 0}, {1, 1}}, {{0.5f, 0.5f}, {2, 2}}, true},
+      {{{0, 0}, {1, 1}}, {{1, 0}, {2, 1}}, true},    // share an edge
+      {{{0, 0}, {1, 1}}, {{1, 1}, {2, 2}}, true},    // share a corner
+      {{{0, 0}, {1, 1}}, {{1.001f, 0}, {2, 1}}, false},
+      {{{0, 0}, {1, 1}}, {{0, -3}, {1, -1}}, false},
+      {{{0, 0}, {4, 4}}, {{1, 1}, {2, 2}}, true},    // inside
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.a.overlaps(c.b), c.overlap);
+    EXPECT_EQ(c.b.overlaps(c.a), c.overlap);
+  }
+}
+
+using Space = EngineFixture;
+
+TEST_F(Space, ColliderBoundsFollowTheTransform) {
+  GameObject& o = make("o", nullptr, {2, 1, 0});
+  auto& c = o.addComponent<BoxCollider>();
+  c.size = {2, 1};
+  c.offset = {0.5f, 0};
+  Bounds b = c.worldBounds();
+  EXPECT_FLOAT_EQ(b.min.x, 1.5f);
+  EXPECT_FLOAT_EQ(b.max.y, 1.5f);
+  o.setLocalRotation({0, 0, 90});
+  o.setLocalScale({2, 2, 1});
+  b = c.worldBounds();
+  EXPECT_NEAR(b.size().x, 2, 1e-5);  // height 1 x scale 2, turned onto x
+  EXPECT_NEAR(b.size().y, 4, 1e-5);
+  EXPECT_NEAR(b.center().y, 2, 1e-5);
+}
+
+TEST(CameraFit, ViewIsFittedWithoutStretching) {
+  struct Case {
+    float w, h;
+    Viewport v;
+  };
+  const Case cases[] = {
+      {1500, 1000, {0, 0, 1500, 1000}},
+      {2400, 1000, {450, 0, 1500, 1000}},  // wider: bars on the sides
+      {1500, 1500, {0, 250, 1500, 1000}},  // taller: bars top and bottom
+      {1920, 1280, {0, 0, 1920, 1280}},
+  };
+  for (const Case& c : cases) {
+    const Viewport v = fitView(1.5f, c.w, c.h);
+    EXPECT_FLOAT_EQ(v.x, c.v.x);
+    EXPECT_FLOAT_EQ(v.y, c.v.y);
+    EXPECT_FLOAT_EQ(v.w, c.v.w);
+    EXPECT_FLOAT_EQ(v.h, c.v.h);
+  }
+}
+
+TEST_F(Space, ScreenAndWorldConvertBothWaysThroughTheFit) {
+  GameObject& cam = makeCamera();
+  cam.setLocalPosition({3, 20, -10});
+  engine().setScreenSize(2400, 1000);
+  const Vec3 centre = engine().screenToWorld({1200, 500});
+  EXPECT_NEAR(centre.x, 3, 1e-4);
+  EXPECT_NEAR(centre.y, 20, 1e-4);
+  const Vec3 corner = engine().screenToWorld({450, 0});  // top left of the view, not the bar
+  EXPECT_NEAR(corner.x, 3 - 7.5f, 1e-4);
+  EXPECT_NEAR(corner.y, 25, 1e-4);
+  const Vec2 back = engine().worldToScreen({4, 19, 0});
+  EXPECT_NEAR(back.x, 1300, 1e-3);
+  EXPECT_NEAR(back.y, 600, 1e-3);
+}
+
+class Counter final : public Script<Counter> {
+ public:
+  static constexpr std::string_view kName = "Counter";
+  int down = 0, drag = 0, up = 0;
+  void onPointerDown() override { ++down; }
+  void onPointerDrag() override { ++drag; }
+  void onPointerUp() override { ++up; }
+};
+
+using Pointer = EngineFixture;
+
+TEST_F(Pointer, FrontMostColliderTakesThePress) {
+  makeCamera();
+  auto collider = [&](const char* name, int order, float z) -> Counter& {
+    GameObject& o = make(name, nullptr, {0, 0, z});
+    o.addComponent<BoxCollider>().size = {2, 2};
+    o.addComponent<Sprite>().sortingOrder = order;
+    return o.addComponent<Counter>();
+  };
+  Counter& low = collider("low", 1, 0);
+  Counter& high = collider("high", 5, 0);
+  Counter& highNear = collider("highNear", 5, -1);
+  Counter& highNearNewer = collider("highNearNewer", 5, -1);
+  host.tapAt({750, 500});
+  EXPECT_EQ(low.down + high.down + highNear.down, 0);
+  EXPECT_EQ(highNearNewer.down, 1);
+  highNearNewer.object().get<BoxCollider>()->setEnabled(false);
+  host.tapAt({750, 500});
+  EXPECT_EQ(highNear.down, 1) << "a disabled collider takes no pointer events";
+}
+
+TEST_F(Pointer, DragOnLaterFramesReleaseOnTheReleaseFrame) {
+  makeCamera();
+  GameObject& o = make("o");
+  o.addComponent<BoxCollider>();
+  Counter& c = o.addComponent<Counter>();
+  host.drag(engine().screenPointOf(o), {0, 0}, 5);  // ends far away: release still comes
+  EXPECT_EQ(c.down, 1);
+  EXPECT_EQ(c.drag, 5);
+  EXPECT_EQ(c.up, 1);
+}
+
+TEST_F(Pointer, PressedColliderDestroyedMidDragGetsNothingMore) {
+  makeCamera();
+  GameObject& o = make("o");
+  auto& col = o.addComponent<BoxCollider>();
+  Counter& c = o.addComponent<Counter>();
+  host.pointerDown(engine().screenPointOf(o));
+  host.frame();
+  engine().destroy(col);
+  host.frames(3);
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(c.down, 1);
+  EXPECT_EQ(c.drag, 1) << "the drag of the frame it was destroyed in, then none";
+  EXPECT_EQ(c.up, 0);
+}
+
+TEST_F(Pointer, UiComesFirstAndButtonsClickOnReleaseOverThemselves) {
+  makeCamera();
+  GameObject& under = make("under");
+  under.addComponent<BoxCollider>().size = {4, 4};
+  Counter& world = under.addComponent<Counter>();
+  GameObject& canvas = makeCanvas();
+  GameObject& b = make("button", &canvas);
+  Button& button = b.addComponent<Button>();
+  button.size = {2, 2};
+  int clicks = 0;
+  button.addListener([&] { ++clicks; });
+  host.tap(b);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(world.down, 0) << "the button covered the collider";
+  host.drag(engine().screenPointOf(b), {10, 10}, 3);
+  EXPECT_EQ(clicks, 1) << "released elsewhere: no click";
+  button.interactable = false;
+  host.tap(b);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(world.down, 0) << "a non-interactable button still covers what lies under it";
+  b.setActive(false);
+  host.tap(under);
+  EXPECT_EQ(world.down, 1);
+}
+
+TEST_F(Pointer, TouchTargetImageSwallowsTouches) {
+  makeCamera();
+  GameObject& under = make("under");
+  under.addComponent<BoxCollider>().size = {4, 4};
+  Counter& world = under.addComponent<Counter>();
+  GameObject& canvas = makeCanvas();
+  Image& dim = make("dim", &canvas).addComponent<Image>();
+  dim.size = {15, 10};
+  host.tap(under);
+  EXPECT_EQ(world.down, 1) << "an image that is not a touch target lets touches through";
+  dim.touchTarget = true;
+  host.tap(under);
+  EXPECT_EQ(world.down, 1);
+}
+
+TEST_F(Pointer, KeysHavePressedHeldReleasedEdges) {
+  Input& in = engine().input();
+  host.key(Key::Back, true);
+  host.frame();
+  EXPECT_TRUE(in.keyPressed(Key::Back));
+  EXPECT_TRUE(in.keyHeld(Key::Back));
+  host.frame();
+  EXPECT_FALSE(in.keyPressed(Key::Back));
+  EXPECT_TRUE(in.keyHeld(Key::Back));
+  host.key(Key::Back, false);
+  host.frame();
+  EXPECT_TRUE(in.keyReleased(Key::Back));
+  EXPECT_FALSE(in.keyHeld(Key::Back));
+  in.feedKeyTap(Key::Back);  // down and up between two frames
+  host.frame();
+  EXPECT_TRUE(in.keyPressed(Key::Back));
+  host.frame();
+  EXPECT_TRUE(in.keyReleased(Key::Back));
+}
+
+}  // namespace
+}  // namespace ll::test
