@@ -1,5 +1,7 @@
 #include "game/state/game_manager.h"
 
+#include <string>
+
 #include "platform/loop/run_state.h"
 
 namespace ll::game {
@@ -13,7 +15,16 @@ void GameManager::resetRun() {
 }
 
 namespace {
-const bool registered = registerRunStateReset(&GameManager::resetRun);
-}
+std::string text(bool b) { return b ? "true" : "false"; }
+const bool registered = [] {
+  registerRunStateReset(&GameManager::resetRun);
+  registerRunValue("GameManager.carColorrr", [] { return std::to_string(GameManager::carColorrr); });
+  registerRunValue("GameManager.showAds", [] { return text(GameManager::showAds); });
+  registerRunValue("GameManager.sceneCounter", [] { return std::to_string(GameManager::sceneCounter); });
+  registerRunValue("GameManager.maxSceneCounter", [] { return std::to_string(GameManager::maxSceneCounter); });
+  registerRunValue("GameManager.rateUsActive", [] { return text(GameManager::rateUsActive); });
+  return true;
+}();
+}  // namespace
 
 }  // namespace ll::game

@@ -9,6 +9,10 @@ std::vector<std::function<void()>>& resets() {
   static std::vector<std::function<void()>> list;
   return list;
 }
+std::map<std::string, std::function<std::string()>, std::less<>>& values() {
+  static std::map<std::string, std::function<std::string()>, std::less<>> map;
+  return map;
+}
 }  // namespace
 
 bool registerRunStateReset(std::function<void()> reset) {
@@ -19,5 +23,12 @@ bool registerRunStateReset(std::function<void()> reset) {
 void resetRunState() {
   for (auto& r : resets()) r();
 }
+
+bool registerRunValue(std::string name, std::function<std::string()> reader) {
+  values()[std::move(name)] = std::move(reader);
+  return true;
+}
+
+const std::map<std::string, std::function<std::string()>, std::less<>>& runValues() { return values(); }
 
 }  // namespace ll
