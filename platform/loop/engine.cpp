@@ -398,7 +398,7 @@ void Engine::frame(double realDt) {
     auto* b = static_cast<Behaviour*>(static_cast<Component*>(handleTable().get(owner)));
     return b && b->ownerPtr() && b->ownerPtr()->activeInHierarchy();
   });
-  tweens_.advance(time_.deltaTime());
+  tweens_.advance(time_.deltaSeconds());
   runStages(FrameStage::Animate, time_.deltaTime());
   runImmediate();                   // 7
   runStages(FrameStage::Draw, time_.deltaTime());

@@ -14,6 +14,7 @@ class Time {
   float timeScale() const { return scale_; }
   void setTimeScale(float s) { scale_ = std::max(0.0f, s); }
   float deltaTime() const { return static_cast<float>(dt_); }
+  double deltaSeconds() const { return dt_; }
   float unscaledDeltaTime() const { return static_cast<float>(realDt_); }
   double gameTime() const { return game_; }
   double realTime() const { return real_; }

@@ -119,7 +119,9 @@ void TweenSystem::apply(Tween& t, float p) {
   store(*o, t.kind, t.isLocal, v);
 }
 
-void TweenSystem::advance(float dt) {
+void TweenSystem::advance(double dt) {
+  // Elapsed time is kept in double so whole seconds of 1/60 s frames add up exactly enough.
+  constexpr double kEpsilon = 1e-6;
   // Completion actions may start tweens, so they run after the pass.
   std::size_t completed = 0;
   const std::size_t n = tweens_.size();
@@ -136,20 +138,20 @@ void TweenSystem::advance(float dt) {
     const bool axisKind = t.kind == TweenKind::Move || t.kind == TweenKind::Scale || t.kind == TweenKind::Rotation;
     if (axisKind && !o->activeInHierarchy()) continue;
     t.elapsed += dt;
-    if (t.duration <= 0.0f) {
+    if (t.duration <= 0.0) {
       apply(t, 1.0f);
       t.done = true;
     } else if (t.loop == LoopMode::None) {
-      if (t.elapsed >= t.duration) {
+      if (t.elapsed + kEpsilon >= t.duration) {
         apply(t, 1.0f);  // lands exactly on the target
         t.done = true;
       } else {
-        apply(t, t.elapsed / t.duration);
+        apply(t, static_cast<float>(t.elapsed / t.duration));
       }
     } else {
-      const float cycles = t.elapsed / t.duration;
-      const float whole = std::floor(cycles);
-      float p = cycles - whole;
+      const double cycles = t.elapsed / t.duration + kEpsilon;
+      const double whole = std::floor(cycles);
+      float p = static_cast<float>(std::max(0.0, cycles - kEpsilon - whole));
       if (t.loop == LoopMode::PingPong && (static_cast<long long>(whole) & 1)) p = 1.0f - p;
       apply(t, p);
     }

@@ -43,7 +43,7 @@ class TweenSystem {
   TweenId colorTo(Image& image, Color target, float time, Ease ease = Ease::EaseOutQuad,
                   std::function<void()> onComplete = {});
 
-  void advance(float dt);
+  void advance(double dt);
   void stop(TweenId id);
   void stopAll(const GameObject& obj);
   void clear() { tweens_.clear(); }
@@ -62,7 +62,7 @@ class TweenSystem {
     bool done = false;
     LoopMode loop = LoopMode::None;
     Ease ease = Ease::Linear;
-    float duration = 1, elapsed = 0;
+    double duration = 1, elapsed = 0;
     Vec3 from, to;
     Color fromColor, toColor;
     std::function<void()> onComplete;

@@ -76,12 +76,13 @@ TEST_F(Routines, EndWithTheirObjectDeactivatedOrDestroyed) {
     const char* what;
     void (*end)(GameObject&);
     bool reactivate;
+    std::size_t steps;  // a destroy lands at the end of the frame, after that frame's routines
   };
   const Case cases[] = {
-      {"deactivated", [](GameObject& o) { o.setActive(false); }, true},
-      {"parent deactivated", [](GameObject& o) { o.parent()->setActive(false); }, true},
-      {"destroyed", [](GameObject& o) { engine().destroy(o); }, false},
-      {"parent destroyed", [](GameObject& o) { engine().destroy(*o.parent()); }, false},
+      {"deactivated", [](GameObject& o) { o.setActive(false); }, true, 2},
+      {"parent deactivated", [](GameObject& o) { o.parent()->setActive(false); }, true, 2},
+      {"destroyed", [](GameObject& o) { engine().destroy(o); }, false, 3},
+      {"parent destroyed", [](GameObject& o) { engine().destroy(*o.parent()); }, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,12 +95,12 @@ TEST_F(Routines, EndWithTheirObjectDeactivatedOrDestroyed) {
     ASSERT_EQ(steps.at.size(), 2u);
     c.end(o);
     host.frames(3);
-    EXPECT_EQ(steps.at.size(), 2u);
+    EXPECT_EQ(steps.at.size(), c.steps);
     if (c.reactivate) {
       parent.setActive(true);
       o.setActive(true);
       host.frames(2);
-      EXPECT_EQ(steps.at.size(), 2u) << "reactivating does not bring a routine back";
+      EXPECT_EQ(steps.at.size(), c.steps) << "reactivating does not bring a routine back";
     }
     EXPECT_EQ(engine().routines().size(), 0u);
   }

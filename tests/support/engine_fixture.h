@@ -15,6 +15,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/script_registry.h"
 #include "platform/services/advertising.h"
 #include "platform/services/app_control.h"
 #include "platform/services/reachability.h"
