@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio/sdl_mixer_device.h"
+#include "platform/log/log.h"
 
 namespace ll {
 namespace {
@@ -131,8 +132,11 @@ TEST_F(SdlMixerDeviceTest, DummyDriverPlaysAndStopsVoices) {
 
 TEST_F(SdlMixerDeviceTest, WithoutASoundDeviceItPlaysSilentlyByClipLength) {
   setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  log::clear();
   SdlMixerDevice dev;
   ASSERT_TRUE(dev.silent());
+  ASSERT_EQ(log::engineMessages().size(), 1u);  // one warning at start, none per play
+  EXPECT_EQ(log::engineMessages()[0].rfind("warning: audio: ", 0), 0u) << log::engineMessages()[0];
   const PcmBuffer blip = clipOf(0.02);
   const PcmBuffer bed = clipOf(0.02);
   const VoiceId once = dev.play(blip, false, 1.0f);
@@ -144,6 +148,7 @@ TEST_F(SdlMixerDeviceTest, WithoutASoundDeviceItPlaysSilentlyByClipLength) {
   EXPECT_TRUE(dev.playing(loop));
   dev.stop(loop);
   EXPECT_FALSE(dev.playing(loop));
+  EXPECT_EQ(log::engineMessages().size(), 1u);
 }
 
 }  // namespace
