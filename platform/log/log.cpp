@@ -1,0 +1,85 @@
+#include "platform/log/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace ll::log {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  std::vector<std::string> messages;
+  std::size_t dropped = 0;
+  bool echo = false;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+// Drops the oldest half when full, so keeping the cap costs one move per half-capacity writes.
+std::size_t keepWithin(std::vector<std::string>& v, std::size_t cap) {
+  if (v.size() < cap) return 0;
+  const std::size_t drop = cap / 2 > 0 ? cap / 2 : 1;
+  v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(drop));
+  return drop;
+}
+
+// One fwrite per message keeps lines from different threads whole on stderr.
+void toStderr(std::string_view prefix, std::string_view text) {
+  std::string out;
+  out.reserve(prefix.size() + text.size() + 1);
+  out.append(prefix).append(text).push_back('\n');
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fflush(stderr);
+}
+
+void engineMessage(std::string_view kind, std::string_view text) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  std::string prefix = "little-loco: ";
+  prefix.append(kind).append(": ");
+  toStderr(prefix, text);
+  keepWithin(s.messages, kMaxEngineMessages);
+  std::string kept(kind);
+  kept.append(": ").append(text);
+  s.messages.push_back(std::move(kept));
+}
+
+}  // namespace
+
+void line(std::string_view text) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  if (s.echo) toStderr("", text);
+  s.dropped += keepWithin(s.lines, kMaxCapturedLines);
+  s.lines.emplace_back(text);
+}
+
+void warning(std::string_view text) { engineMessage("warning", text); }
+
+void error(std::string_view text) { engineMessage("error", text); }
+
+const std::vector<std::string>& captured() { return state().lines; }
+
+std::size_t capturedDropped() { return state().dropped; }
+
+const std::vector<std::string>& engineMessages() { return state().messages; }
+
+void clear() {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+  s.messages.clear();
+  s.dropped = 0;
+}
+
+void setEcho(bool on) {
+  LogState& s = state();
+  std::lock_guard lock(s.mutex);
+  s.echo = on;
+}
+
+}  // namespace ll::log

@@ -1,0 +1,67 @@
+#pragma once
+// Stored settings: the integer key-value store that survives restarts. MemorySettings is the
+// tests' store; FileSettings keeps a small text file that is rewritten atomically on every set.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace ll {
+
+// Keys are non-empty and made of ASCII letters, digits, '_', '-' and '.'. Setting any other key
+// is a programming error: it asserts, and in a release build the set is refused with a log error.
+bool isValidSettingsKey(std::string_view key);
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual int getInt(std::string_view key) const = 0;  // 0 when absent
+  virtual void setInt(std::string_view key, int value) = 0;
+  virtual bool hasKey(std::string_view key) const = 0;
+};
+
+// Held in memory only; refuses the same keys FileSettings refuses, so tests catch bad keys.
+class MemorySettings final : public SettingsStore {
+ public:
+  int getInt(std::string_view key) const override;
+  void setInt(std::string_view key, int value) override;
+  bool hasKey(std::string_view key) const override;
+
+ private:
+  std::map<std::string, int, std::less<>> values_;
+};
+
+// The file holds the header line "little-loco-settings 1", then one "KEY=VALUE" line per key.
+// Loading: a missing file is an empty store; a damaged one is renamed aside to "<file>.damaged"
+// with one warning naming the first fault, and the store starts empty. Every set writes
+// "<file>.tmp" in the same folder, flushes it to disk and renames it over the file, so a
+// killed app loses nothing already set. A write that fails is logged as an error and the value
+// stays in memory for the rest of the run (the next successful set saves it too).
+class FileSettings final : public SettingsStore {
+ public:
+  explicit FileSettings(std::filesystem::path file);
+  FileSettings(const FileSettings&) = delete;
+  FileSettings& operator=(const FileSettings&) = delete;
+
+  int getInt(std::string_view key) const override;
+  void setInt(std::string_view key, int value) override;
+  bool hasKey(std::string_view key) const override;
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void load();
+  bool save() const;
+
+  std::filesystem::path file_;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+// The header line every settings file starts with.
+inline constexpr std::string_view kSettingsHeader = "little-loco-settings 1";
+// A settings file larger than this is treated as damaged rather than read.
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = 1u << 20;
+
+}  // namespace ll

@@ -1,0 +1,288 @@
+#include "platform/services/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/log/log.h"
+#include "temp_folder.h"
+
+namespace ll {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+const std::string kHeader = "little-loco-settings 1\n";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log::clear(); }
+  void TearDown() override { log::clear(); }
+
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Loads the file again in a fresh store and says whether it loaded without a word.
+  void expectFileLoadsCleanly() const {
+    log::clear();
+    FileSettings again(file);
+    (void)again;
+    EXPECT_TRUE(log::engineMessages().empty()) << log::engineMessages().front();
+  }
+
+  TempFolder dir;
+  fs::path file = dir / "settings.txt";
+};
+
+// --- both stores ---
+
+TEST_F(SettingsTest, AbsentKeyReadsZeroAndIsNotPresentInEitherStore) {
+  MemorySettings memory;
+  FileSettings onDisk(file);
+  for (SettingsStore* s : {static_cast<SettingsStore*>(&memory), static_cast<SettingsStore*>(&onDisk)}) {
+    EXPECT_EQ(s->getInt("PRIVACY"), 0);
+    EXPECT_FALSE(s->hasKey("PRIVACY"));
+    s->setInt("PRIVACY", 0);
+    EXPECT_TRUE(s->hasKey("PRIVACY")) << "a stored 0 is still a present key";
+    EXPECT_EQ(s->getInt("PRIVACY"), 0);
+    s->setInt("LevelPassed", 3);
+    s->setInt("LevelPassed", 2);
+    EXPECT_EQ(s->getInt("LevelPassed"), 2) << "a later set overwrites";
+    EXPECT_FALSE(s->hasKey("levelpassed")) << "keys are case-sensitive";
+  }
+  EXPECT_TRUE(log::engineMessages().empty());
+}
+
+TEST_F(SettingsTest, KeysAreLettersDigitsUnderscoreDashDot) {
+  struct Case {
+    std::string key;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"ConsentSet", true}, {"a.b-c_9", true}, {"9", true},    {"", false},       {"A B", false},
+      {"A=B", false},       {"A\nB", false},   {"é", false},   {"A/B", false},    {std::string("A\0B", 3), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidSettingsKey(c.key), c.valid) << c.key;
+}
+
+#ifdef NDEBUG
+TEST_F(SettingsTest, SettingABadKeyIsRefusedWithAnErrorAndWritesNothing) {
+  MemorySettings memory;
+  FileSettings onDisk(file);
+  onDisk.setInt("Good", 1);
+  const std::string before = readFile(file);
+  for (SettingsStore* s : {static_cast<SettingsStore*>(&memory), static_cast<SettingsStore*>(&onDisk)}) {
+    log::clear();
+    s->setInt("Bad\nKey=5", 7);
+    EXPECT_FALSE(s->hasKey("Bad\nKey=5"));
+    ASSERT_EQ(log::engineMessages().size(), 1u);
+    EXPECT_EQ(log::engineMessages()[0].rfind("error: ", 0), 0u) << log::engineMessages()[0];
+  }
+  EXPECT_EQ(readFile(file), before);
+}
+#else
+TEST_F(SettingsTest, SettingABadKeyAsserts) {
+  MemorySettings memory;
+  EXPECT_DEATH(memory.setInt("Bad Key", 7), "settings keys");
+}
+#endif
+
+// --- FileSettings: saving and loading ---
+
+TEST_F(SettingsTest, ValuesSurviveANewStoreOnTheSameFile) {
+  const std::vector<std::pair<std::string, int>> values = {
+      {"PRIVACY", 1}, {"LevelPassed", 4}, {"Negative", -17}, {"Max", INT_MAX}, {"Min", INT_MIN}, {"Zero", 0},
+  };
+  {
+    FileSettings s(file);
+    for (const auto& [k, v] : values) s.setInt(k, v);
+  }
+  FileSettings again(file);
+  for (const auto& [k, v] : values) {
+    EXPECT_TRUE(again.hasKey(k)) << k;
+    EXPECT_EQ(again.getInt(k), v) << k;
+  }
+  EXPECT_FALSE(again.hasKey("IsWeRated"));
+  EXPECT_TRUE(log::engineMessages().empty());
+}
+
+TEST_F(SettingsTest, EverySetLeavesACompleteFileAndNoTemporaryFile) {
+  FileSettings s(file);
+  EXPECT_FALSE(fs::exists(file)) << "loading alone writes nothing";
+
+  s.setInt("PRIVACY", 1);
+  EXPECT_EQ(readFile(file), kHeader + "PRIVACY=1\n");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.txt"});
+  expectFileLoadsCleanly();
+
+  s.setInt("ConsentSet", 1);
+  s.setInt("PRIVACY", -5);
+  EXPECT_EQ(readFile(file), kHeader + "ConsentSet=1\nPRIVACY=-5\n");
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.txt"});
+  expectFileLoadsCleanly();
+}
+
+TEST_F(SettingsTest, MissingFoldersAreCreatedOnTheFirstSet) {
+  const fs::path deep = dir / "a" / "b" / "settings.txt";
+  FileSettings s(deep);
+  EXPECT_TRUE(log::engineMessages().empty()) << "a missing file is a first run, not a fault";
+  s.setInt("LevelPassed", 2);
+  EXPECT_EQ(FileSettings(deep).getInt("LevelPassed"), 2);
+}
+
+TEST_F(SettingsTest, AStaleTemporaryFileFromAKilledRunIsIgnoredAndRemoved) {
+  writeFile(file, kHeader + "LevelPassed=3\n");
+  writeFile(dir / "settings.txt.tmp", kHeader + "LevelPassed=9\nHalfWrit");
+  FileSettings s(file);
+  EXPECT_EQ(s.getInt("LevelPassed"), 3) << "the last completed write holds";
+  EXPECT_TRUE(log::engineMessages().empty());
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.txt"});
+  s.setInt("IsWeRated", 1);
+  EXPECT_EQ(readFile(file), kHeader + "IsWeRated=1\nLevelPassed=3\n");
+}
+
+TEST_F(SettingsTest, HarmlessVariationsOfTheFormatLoad) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"no final newline", kHeader + "A=1\nB=2"},
+      {"Windows line ends", "little-loco-settings 1\r\nA=1\r\nB=2\r\n"},
+      {"blank lines", kHeader + "\nA=1\n\nB=2\n\n"},
+      {"header only", kHeader},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    writeFile(file, c.text);
+    FileSettings s(file);
+    EXPECT_TRUE(log::engineMessages().empty());
+    if (c.text != kHeader) {
+      EXPECT_EQ(s.getInt("A"), 1);
+      EXPECT_EQ(s.getInt("B"), 2);
+    }
+    EXPECT_FALSE(fs::exists(dir / "settings.txt.damaged"));
+  }
+}
+
+// --- FileSettings: damaged files ---
+
+TEST_F(SettingsTest, ADamagedFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* fault;  // expected in the warning
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", "line 1"},
+      {"no header", "A=1\n", "line 1"},
+      {"other version", "little-loco-settings 2\nA=1\n", "line 1"},
+      {"binary junk", std::string("\x00\xff\x13junk", 7), "line 1"},
+      {"line without =", kHeader + "A=1\nB\n", "line 3"},
+      {"empty key", kHeader + "=5\n", "line 2"},
+      {"key with a space", kHeader + "A B=1\n", "line 2"},
+      {"word for a value", kHeader + "A=one\n", "line 2"},
+      {"empty value", kHeader + "A=\n", "line 2"},
+      {"value with a space", kHeader + "A= 1\n", "line 2"},
+      {"value with a plus", kHeader + "A=+1\n", "line 2"},
+      {"fraction", kHeader + "A=1.5\n", "line 2"},
+      {"above 32 bits", kHeader + "A=2147483648\n", "line 2"},
+      {"below 32 bits", kHeader + "A=-2147483649\n", "line 2"},
+      {"duplicate key", kHeader + "A=1\nB=2\nA=3\n", "line 4"},
+      {"fault after good lines", kHeader + "A=1\nB=2\nC=x\n", "line 4"},
+  };
+  const fs::path aside = dir / "settings.txt.damaged";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::clear();
+    writeFile(aside, "an older damaged copy");
+    writeFile(file, c.text);
+
+    FileSettings s(file);
+    ASSERT_EQ(log::engineMessages().size(), 1u);
+    const std::string& warning = log::engineMessages()[0];
+    EXPECT_EQ(warning.rfind("warning: ", 0), 0u) << warning;
+    EXPECT_NE(warning.find(file.string()), std::string::npos) << warning;
+    EXPECT_NE(warning.find(c.fault), std::string::npos) << warning;
+    EXPECT_NE(warning.find(aside.string()), std::string::npos) << warning;
+
+    EXPECT_EQ(readFile(aside), c.text) << "the set-aside copy replaces the older one, byte for byte";
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(s.hasKey("A"));
+    EXPECT_FALSE(s.hasKey("B"));
+
+    s.setInt("A", 8);
+    EXPECT_EQ(readFile(file), kHeader + "A=8\n");
+    EXPECT_EQ(readFile(aside), c.text) << "a later set keeps the set-aside copy";
+    expectFileLoadsCleanly();
+  }
+}
+
+TEST_F(SettingsTest, AnOversizedFileIsSetAsideUnread) {
+  std::string big = kHeader;
+  while (big.size() <= kMaxSettingsFileBytes) big += "Padding=1\n";
+  writeFile(file, big);
+  FileSettings s(file);
+  ASSERT_EQ(log::engineMessages().size(), 1u);
+  EXPECT_NE(log::engineMessages()[0].find("larger than"), std::string::npos);
+  EXPECT_FALSE(s.hasKey("Padding"));
+  EXPECT_EQ(fs::file_size(dir / "settings.txt.damaged"), big.size());
+}
+
+// --- FileSettings: failing writes ---
+
+// The settings path is taken by a folder: nothing can be renamed over it, even as root.
+TEST_F(SettingsTest, AFailedWriteIsAnErrorAndTheValueLivesOnInMemory) {
+  fs::create_directories(file);
+  FileSettings s(file);
+  ASSERT_EQ(log::engineMessages().size(), 1u) << "a folder in the way is reported at load";
+  EXPECT_TRUE(fs::is_directory(file)) << "and left alone";
+
+  log::clear();
+  s.setInt("LevelPassed", 2);
+  EXPECT_EQ(s.getInt("LevelPassed"), 2);
+  EXPECT_TRUE(s.hasKey("LevelPassed"));
+  ASSERT_EQ(log::engineMessages().size(), 1u);
+  EXPECT_EQ(log::engineMessages()[0].rfind("error: ", 0), 0u) << log::engineMessages()[0];
+  EXPECT_NE(log::engineMessages()[0].find(file.string()), std::string::npos);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.txt"}) << "no temporary file left";
+
+  // Once the way is clear, the next set saves the earlier value with it.
+  fs::remove(file);
+  log::clear();
+  s.setInt("IsWeRated", 1);
+  EXPECT_TRUE(log::engineMessages().empty());
+  FileSettings again(file);
+  EXPECT_EQ(again.getInt("LevelPassed"), 2);
+  EXPECT_EQ(again.getInt("IsWeRated"), 1);
+}
+
+TEST_F(SettingsTest, AWriteToAReadOnlyFolderIsAnErrorAndTheValueLivesOnInMemory) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  writeFile(file, kHeader + "PRIVACY=1\n");
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  FileSettings s(file);
+  s.setInt("ConsentSet", 1);
+  EXPECT_EQ(s.getInt("ConsentSet"), 1);
+  EXPECT_EQ(s.getInt("PRIVACY"), 1);
+  ASSERT_EQ(log::engineMessages().size(), 1u);
+  EXPECT_EQ(log::engineMessages()[0].rfind("error: ", 0), 0u);
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(readFile(file), kHeader + "PRIVACY=1\n") << "the file on disk is untouched";
+}
+
+}  // namespace
+}  // namespace ll
