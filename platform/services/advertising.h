@@ -3,6 +3,7 @@
 // options every call carries (personalised only with consent, always child-directed), and the
 // recording fake the tests use. The game uses no result from any call.
 
+#include <string_view>
 #include <vector>
 
 #include "platform/services/settings.h"

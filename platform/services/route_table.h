@@ -2,6 +2,7 @@
 // Reading Linux's routing tables (/proc/net/route and /proc/net/ipv6_route) for a usable default
 // route. Plain text in, answer out, so the rules can be checked without the machine's network.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
