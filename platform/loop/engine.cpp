@@ -466,6 +466,9 @@ void Engine::dispatchPointer() {
     pressTakenByUi_ = false;
     return;
   }
+  // Nothing to do on frames without a pointer: the camera search below costs a tree walk.
+  if (!input_.pointerPressed() && !input_.pointerReleased() && !(input_.pointerHeld() && pressedCollider_))
+    return;
   Camera* camPtr = mainCamera();
   const Camera& cam = camPtr ? *camPtr : defaultCamera();
   const Vec2 pos = input_.pointerPosition();
