@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; then once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Usage: .ci/test.sh [--no-sanitizers]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
+if [ "${1:-}" != "--no-sanitizers" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLL_SANITIZE=ON -DLL_BUILD_BENCH=OFF
+  ninja -C build-asan -j"$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+fi
