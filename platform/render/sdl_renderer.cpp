@@ -1,0 +1,305 @@
+#include "platform/render/sdl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+#include "platform/scene/game_object.h"
+
+namespace ll {
+
+namespace {
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// The standard view when a scene has no camera.
+const Camera& fallbackCamera() {
+  static GameObject holder("FallbackCamera");
+  static const Camera& cam = holder.addComponent<Camera>();
+  return cam;
+}
+
+SDL_Rect roundRect(const Viewport& v) {
+  const int x0 = static_cast<int>(std::lround(v.x)), y0 = static_cast<int>(std::lround(v.y));
+  const int x1 = static_cast<int>(std::lround(v.x + v.w)), y1 = static_cast<int>(std::lround(v.y + v.h));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+struct SdlRenderer::Frame {
+  const Camera* cam;
+  float w, h;    // output pixels
+  float ppu;     // output pixels per unit
+  // World units to output pixels (y down).
+  Vec2 world(Vec3 p) const { return cam->worldToScreen(p, w, h); }
+  // View units (screen-fixed UI) to output pixels.
+  Vec2 view(Vec2 p) const { return cam->viewToScreen(p, w, h); }
+};
+
+SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir) {
+  SdlRendererBuild out;
+  if (!sdl) {
+    out.error = "no SDL renderer to draw with";
+    return out;
+  }
+  std::unique_ptr<SdlRenderer> r(new SdlRenderer(sdl));
+  if (!r->solid_.texture) {
+    out.error = std::string("cannot make a texture: ") + SDL_GetError();
+    return out;
+  }
+  if (std::string e = r->textures_.loadFolder(assetDir / "art"); !e.empty()) {
+    out.error = e;
+    return out;
+  }
+  if (std::string e = r->texts_.loadFonts(assetDir / "fonts"); !e.empty()) {
+    out.error = e;
+    return out;
+  }
+  out.renderer = std::move(r);
+  return out;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(sdl) {
+  SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (white) {
+    SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
+    solid_.texture = SDL_CreateTextureFromSurface(sdl, white);
+    SDL_FreeSurface(white);
+  }
+  if (solid_.texture) {
+    SDL_SetTextureBlendMode(solid_.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(solid_.texture, SDL_ScaleModeNearest);
+    solid_.width = solid_.height = 1;
+  }
+  commands_.reserve(256);
+}
+
+SdlRenderer::~SdlRenderer() {
+  if (solid_.texture) SDL_DestroyTexture(solid_.texture);
+}
+
+int SdlRenderer::addOverlay(Overlay overlay) {
+  overlays_.push_back({nextOverlay_, std::move(overlay)});
+  return nextOverlay_++;
+}
+
+void SdlRenderer::removeOverlay(int id) {
+  overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [&](const OverlayEntry& o) { return o.id == id; }),
+                  overlays_.end());
+}
+
+const TextureInfo* SdlRenderer::picture(const std::string& name) {
+  if (name.empty()) return &solid_;
+  if (const TextureInfo* t = textures_.find(name)) return t;
+  if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
+  return nullptr;
+}
+
+void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c,
+                       bool clip) {
+  if (dst.w <= 0 || dst.h <= 0) return;
+  DrawCommand cmd;
+  if (tex) {
+    cmd.texture = tex->texture;
+    cmd.src = {0, 0, tex->width, tex->height};
+    cmd.color = toSdl(c);
+  } else {
+    cmd.texture = solid_.texture;
+    cmd.src = {0, 0, 1, 1};
+    cmd.color = kMissingColor;
+  }
+  if (cmd.color.a == 0) return;
+  cmd.dst = dst;
+  cmd.angle = angle;
+  cmd.flip = flip;
+  cmd.clipToView = clip;
+  commands_.push_back(cmd);
+}
+
+void SdlRenderer::drawFrame() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const Camera* camPtr = engine().mainCamera();
+  Frame f{camPtr ? camPtr : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
+  view_ = f.cam->viewport(f.w, f.h);
+  f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
+
+  commands_.clear();
+  addSprites(f);
+  addUi(f);
+  quads_.assign(engine().immediate().quads().begin(), engine().immediate().quads().end());
+  // Lower depth is in front, so it is drawn last; equal depths keep the order they were made.
+  std::stable_sort(quads_.begin(), quads_.end(),
+                   [](const ImmediateQuad& a, const ImmediateQuad& b) { return a.depth > b.depth; });
+  addScreenQuads(f, quads_);
+  quads_.clear();
+  for (const OverlayEntry& o : overlays_) o.fn(engine().screenWidth(), engine().screenHeight(), quads_);
+  addScreenQuads(f, quads_);
+
+  // Background: ink everywhere, the camera's colour inside the view.
+  SDL_RenderSetClipRect(sdl_, nullptr);
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+  SDL_RenderClear(sdl_);
+  const SDL_Color bg = toSdl(f.cam->background);
+  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+  const SDL_Rect viewRect = roundRect(view_);
+  SDL_RenderFillRect(sdl_, &viewRect);
+  execute();
+  texts_.endFrame();
+}
+
+void SdlRenderer::execute() {
+  const SDL_Rect viewRect = roundRect(view_);
+  bool clipped = false;
+  for (const DrawCommand& c : commands_) {
+    if (c.clipToView != clipped) {
+      SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
+      clipped = c.clipToView;
+    }
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+      SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
+    else
+      SDL_RenderCopyExF(sdl_, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+  }
+  if (clipped) SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
+// --- World ---------------------------------------------------------------------------------
+
+void SdlRenderer::addSprites(const Frame& f) {
+  sprites_.clear();
+  engine().visitAll([this](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components())
+      if (auto* s = dynamic_cast<const Sprite*>(c.get()); s && s->isActiveAndEnabled()) sprites_.push_back(s);
+  });
+  // Higher sorting order in front; equal orders keep tree order.
+  std::stable_sort(sprites_.begin(), sprites_.end(),
+                   [](const Sprite* a, const Sprite* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const Sprite* s : sprites_) {
+    const TextureInfo* tex = picture(s->image);
+    const WorldTransform wt = s->object().world();
+    Vec2 size = s->size;
+    if (size.x == 0 && size.y == 0)
+      size = (tex && tex != &solid_) ? Vec2{tex->width / 100.0f, tex->height / 100.0f} : Vec2{1, 1};
+    const float w = size.x * std::abs(wt.scale.x) * f.ppu, h = size.y * std::abs(wt.scale.y) * f.ppu;
+    const Vec2 c = f.world(wt.position);
+    int flip = SDL_FLIP_NONE;
+    if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
+    if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
+    push(tex, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip),
+         s->color, true);
+  }
+}
+
+// --- UI ------------------------------------------------------------------------------------
+
+void SdlRenderer::addUi(const Frame& f) {
+  worldUi_.clear();
+  fixedUi_.clear();
+  engine().visitAll([this](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& c : o.components())
+      if (auto* ui = dynamic_cast<const UiElement*>(c.get()); ui && ui->isActiveAndEnabled()) {
+        (ui->screenFixed() ? fixedUi_ : worldUi_).push_back(&o);
+        return;
+      }
+  });
+  for (auto* list : {&worldUi_, &fixedUi_})
+    for (const GameObject* o : *list)
+      for (auto& c : o->components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* img = dynamic_cast<const Image*>(c.get())) addImage(f, *img);
+        else if (auto* txt = dynamic_cast<const Text*>(c.get())) addText(f, *txt);
+      }
+}
+
+namespace {
+
+// The element's rectangle in output pixels.
+SDL_FRect uiRect(const UiElement& ui, const Camera& cam, float w, float h) {
+  const Bounds r = ui.rect();
+  Vec2 a, b;
+  if (ui.screenFixed()) {
+    a = cam.viewToScreen({r.min.x, r.max.y}, w, h);
+    b = cam.viewToScreen({r.max.x, r.min.y}, w, h);
+  } else {
+    a = cam.worldToScreen({r.min.x, r.max.y, 0}, w, h);
+    b = cam.worldToScreen({r.max.x, r.min.y, 0}, w, h);
+  }
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+}  // namespace
+
+void SdlRenderer::addImage(const Frame& f, const Image& image) {
+  const TextureInfo* tex = picture(image.image);
+  SDL_FRect dst = uiRect(image, *f.cam, f.w, f.h);
+  Color color = image.color;
+  // A button is drawn as its object's image, with a look for pressed and for not pressable.
+  if (const Button* b = image.object().get<Button>(); b && b->isActiveAndEnabled()) {
+    if (!b->interactable) {
+      const float grey = (color.r + color.g + color.b) / 3.0f;
+      color.r = lerp(color.r, grey, kDisabledGrey);
+      color.g = lerp(color.g, grey, kDisabledGrey);
+      color.b = lerp(color.b, grey, kDisabledGrey);
+      color.a *= kDisabledAlpha;
+    } else if (b->pressedLook()) {
+      color.r *= kPressedShade;
+      color.g *= kPressedShade;
+      color.b *= kPressedShade;
+      const float nw = dst.w * kPressedScale, nh = dst.h * kPressedScale;
+      dst = {dst.x + (dst.w - nw) * 0.5f, dst.y + (dst.h - nh) * 0.5f, nw, nh};
+    }
+  }
+  if (tex && tex != &solid_ && image.preserveAspect && tex->width > 0 && tex->height > 0) {
+    const float scale = std::min(dst.w / tex->width, dst.h / tex->height);
+    const float nw = tex->width * scale, nh = tex->height * scale;
+    dst = {dst.x + (dst.w - nw) * 0.5f, dst.y + (dst.h - nh) * 0.5f, nw, nh};
+  }
+  const float fill = image.fillAmount();
+  if (fill <= 0) return;
+  const std::size_t before = commands_.size();
+  dst.w *= fill;
+  push(tex, dst, 0, SDL_FLIP_NONE, color, true);
+  // Filled from the left: the picture is cut at the same fraction as the rectangle.
+  if (fill < 1 && commands_.size() > before && tex) {
+    SDL_Rect& src = commands_.back().src;
+    src.w = std::max(1, static_cast<int>(std::lround(src.w * fill)));
+  }
+}
+
+void SdlRenderer::addText(const Frame& f, const Text& text) {
+  if (text.text.empty()) return;
+  const SDL_FRect r = uiRect(text, *f.cam, f.w, f.h);
+  const float scaleY = std::abs(text.object().world().scale.y);
+  const int lineHeight = static_cast<int>(std::lround(text.fontSize * scaleY * f.ppu));
+  const TextureInfo* tex = texts_.get(text.text, lineHeight, static_cast<int>(r.w), text.bold, text.align);
+  if (!tex) return;
+  const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+  float x = r.x + (r.w - w) * 0.5f;
+  if (text.align == TextAlign::Left) x = r.x;
+  if (text.align == TextAlign::Right) x = r.x + r.w - w;
+  push(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, 0, SDL_FLIP_NONE, text.color, true);
+}
+
+// --- Screen quads --------------------------------------------------------------------------
+
+void SdlRenderer::addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads) {
+  // Quads are made in the engine's screen pixels; the output may be another size.
+  const float sx = engine().screenWidth() > 0 ? f.w / engine().screenWidth() : 1;
+  const float sy = engine().screenHeight() > 0 ? f.h / engine().screenHeight() : 1;
+  for (const ImmediateQuad& q : quads)
+    push(picture(q.image), {q.x * sx, q.y * sy, q.w * sx, q.h * sy}, 0, SDL_FLIP_NONE, q.color, false);
+}
+
+}  // namespace ll

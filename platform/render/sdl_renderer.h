@@ -1,0 +1,116 @@
+#pragma once
+// Draws one frame of the engine's live scene with an SDL_Renderer: the camera's background
+// inside its no-stretch viewport with ink bars around it, world sprites by sorting order, UI in
+// tree order (screen-fixed last), the frame's immediate quads by depth, then screen overlays.
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render/immediate_draw.h"
+#include "platform/render/sdl_text_cache.h"
+#include "platform/render/sdl_texture_store.h"
+#include "platform/scene/camera.h"
+
+namespace ll {
+
+class GameObject;
+class Image;
+class Sprite;
+class Text;
+class UiElement;
+
+// One textured quad as handed to SDL: the picture's source rectangle, the output rectangle
+// (before rotation), the clockwise angle on screen, mirroring and the tint.
+struct DrawCommand {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  SDL_Color color{255, 255, 255, 255};
+  bool clipToView = false;  // kept inside the camera's viewport (world and UI)
+};
+
+class SdlRenderer;
+struct SdlRendererBuild {
+  std::unique_ptr<SdlRenderer> renderer;
+  std::string error;  // what is wrong when renderer is empty, naming the file
+};
+
+class SdlRenderer {
+ public:
+  // The bars around the view where the screen's shape differs from the camera's: ink.
+  static constexpr SDL_Color kBarColor{0x2B, 0x2D, 0x42, 0xFF};
+  // A picture that is not in the art folder is drawn as this colour, so it cannot go unseen.
+  static constexpr SDL_Color kMissingColor{0xFF, 0x00, 0xFF, 0xFF};
+  // The look of a pressed button: darker by this factor and shrunk to this scale.
+  static constexpr float kPressedShade = 0.8f;
+  static constexpr float kPressedScale = 0.95f;
+  // The look of a button that cannot be pressed: this much towards grey, and this alpha factor.
+  static constexpr float kDisabledGrey = 0.6f;
+  static constexpr float kDisabledAlpha = 0.5f;
+
+  // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
+  // renderer, which must outlive the result.
+  static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir);
+
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+  ~SdlRenderer();
+
+  // Draws the engine's current frame over the whole output; the caller presents it.
+  void drawFrame();
+
+  // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
+  // last, above everything, in the order added.
+  using Overlay = std::function<void(float screenW, float screenH, std::vector<ImmediateQuad>& out)>;
+  int addOverlay(Overlay overlay);
+  void removeOverlay(int id);
+
+  SDL_Renderer* sdl() const { return sdl_; }
+  const SdlTextureStore& textures() const { return textures_; }
+  const SdlTextCache& texts() const { return texts_; }
+  // The quads of the last frame in drawing order, after the background.
+  const std::vector<DrawCommand>& lastCommands() const { return commands_; }
+  // The viewport of the last frame, in output pixels.
+  const Viewport& lastViewport() const { return view_; }
+
+ private:
+  explicit SdlRenderer(SDL_Renderer* sdl);
+
+  struct Frame;  // per-frame mapping from world and view units to output pixels
+  const TextureInfo* picture(const std::string& name);
+  void addSprites(const Frame& f);
+  void addUi(const Frame& f);
+  void addImage(const Frame& f, const Image& image);
+  void addText(const Frame& f, const Text& text);
+  void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
+  void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
+  void execute();
+
+  SDL_Renderer* sdl_;
+  SdlTextureStore textures_;
+  SdlTextCache texts_;
+  TextureInfo solid_;  // 1 x 1 white, tinted for plain fills and the missing-picture box
+  std::set<std::string, std::less<>> warnedMissing_;
+  std::vector<DrawCommand> commands_;
+  Viewport view_;
+  struct OverlayEntry {
+    int id;
+    Overlay fn;
+  };
+  std::vector<OverlayEntry> overlays_;
+  int nextOverlay_ = 1;
+  // Scratch lists kept between frames to avoid reallocating.
+  std::vector<const Sprite*> sprites_;
+  std::vector<const GameObject*> worldUi_, fixedUi_;
+  std::vector<ImmediateQuad> quads_;
+};
+
+}  // namespace ll

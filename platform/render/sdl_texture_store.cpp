@@ -1,0 +1,87 @@
+#include "platform/render/sdl_texture_store.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <future>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace ll {
+
+namespace {
+
+struct Decoded {
+  std::string name;
+  std::string file;
+  SDL_Surface* surface = nullptr;
+  std::string error;
+};
+
+// Decoding is the slow part of start-up; the files are independent, so it runs in parallel.
+// Textures are then made on the calling thread, which owns the renderer.
+void decodeAll(std::vector<Decoded>& items) {
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::future<void>> jobs;
+  for (unsigned w = 0; w < workers; ++w)
+    jobs.push_back(std::async(std::launch::async, [&items, w, workers] {
+      for (std::size_t i = w; i < items.size(); i += workers) {
+        Decoded& d = items[i];
+        d.surface = IMG_Load(d.file.c_str());
+        if (!d.surface) d.error = IMG_GetError();
+      }
+    }));
+  for (auto& j : jobs) j.wait();
+}
+
+}  // namespace
+
+SdlTextureStore::~SdlTextureStore() { clear(); }
+
+void SdlTextureStore::clear() {
+  for (auto& [name, info] : textures_) SDL_DestroyTexture(info.texture);
+  textures_.clear();
+}
+
+std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
+  clear();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(artDir, ec))
+    return "no art folder at " + artDir.string();
+  IMG_Init(IMG_INIT_PNG);  // once, before any thread decodes
+
+  std::vector<Decoded> items;
+  for (const auto& entry : std::filesystem::directory_iterator(artDir, ec)) {
+    if (entry.path().extension() != ".png") continue;
+    items.push_back({entry.path().stem().string(), entry.path().string(), nullptr, {}});
+  }
+  if (ec) return "cannot list " + artDir.string() + ": " + ec.message();
+  std::sort(items.begin(), items.end(), [](const Decoded& a, const Decoded& b) { return a.name < b.name; });
+  decodeAll(items);
+
+  std::string error;
+  for (Decoded& d : items) {
+    if (error.empty()) {
+      if (!d.surface) {
+        error = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
+      } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        textures_[d.name] = {t, d.surface->w, d.surface->h};
+      } else {
+        error = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
+      }
+    }
+    if (d.surface) SDL_FreeSurface(d.surface);
+  }
+  if (!error.empty()) clear();
+  return error;
+}
+
+const TextureInfo* SdlTextureStore::find(std::string_view name) const {
+  auto it = textures_.find(name);
+  return it == textures_.end() ? nullptr : &it->second;
+}
+
+}  // namespace ll
