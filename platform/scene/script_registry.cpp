@@ -10,10 +10,18 @@ ScriptRegistry& ScriptRegistry::instance() {
 }
 
 ScriptClass& ScriptRegistry::add(std::string name, std::function<std::unique_ptr<Behaviour>()> create) {
+  // Registering a name again starts its class afresh.
   ScriptClass& c = classes_[name];
+  c = ScriptClass{};
   c.name = std::move(name);
   c.create = std::move(create);
   return c;
+}
+
+const FieldInfo* ScriptClass::findField(std::string_view fieldName) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == fieldName) return &f;
+  return nullptr;
 }
 
 const ScriptClass* ScriptRegistry::find(std::string_view name) const {

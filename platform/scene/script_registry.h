@@ -2,14 +2,17 @@
 // Script classes by name: how to make one, and the actions and routines that scene data
 // (buttons, animation events) may name. Each script registers itself from its own .cpp.
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/loop/routine.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/script_fields.h"
 
 namespace ll {
 
@@ -19,6 +22,8 @@ struct ScriptClass {
   std::map<std::string, std::function<void(Behaviour&)>, std::less<>> actions;
   std::map<std::string, std::function<void(Behaviour&, int)>, std::less<>> intActions;
   std::map<std::string, std::function<Routine(Behaviour&)>, std::less<>> routines;
+  std::vector<FieldInfo> fields;  // scene-set fields, in declaration order
+  const FieldInfo* findField(std::string_view fieldName) const;
 };
 
 class ScriptRegistry {
@@ -32,10 +37,19 @@ class ScriptRegistry {
   std::map<std::string, ScriptClass, std::less<>> classes_;
 };
 
-// Typed registration helper: ScriptBuilder<T>(cls).action("train1", &T::train1)...
+// Typed registration helper: ScriptBuilder<T>(cls).action("train1", &T::train1)
+//   .field("sceneNumber", &T::sceneNumber)...
 template <class T>
 struct ScriptBuilder {
   ScriptClass& cls;
+  // A scene-set field; see script_fields.h for the member types a field may have.
+  template <class M, class Owner>
+  ScriptBuilder& field(const std::string& name, M Owner::*member) {
+    assert(!detail::isReservedScriptKey(name) && "field name is used by the scene file itself");
+    assert(!cls.findField(name) && "field declared twice");
+    cls.fields.push_back(makeField<T>(name, member));
+    return *this;
+  }
   ScriptBuilder& action(const std::string& name, void (T::*fn)()) {
     cls.actions[name] = [fn](Behaviour& b) { (static_cast<T&>(b).*fn)(); };
     return *this;

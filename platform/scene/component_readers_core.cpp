@@ -1,0 +1,174 @@
+// Scene-file readers for the core components: sprite, box collider, camera, canvas and the
+// UI parts. Button click lists bind to registered script actions on named objects.
+
+#include <nlohmann/json.hpp>
+
+#include "platform/physics/box_collider.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/component_readers.h"
+#include "platform/scene/script_registry.h"
+
+namespace ll::detail {
+
+namespace {
+
+using nlohmann::json;
+
+// One click action of a button: a registered action of a script on some object. Kept as its
+// own callable type so copies of the button can re-point it at the copied script.
+struct ScriptCall {
+  Ref<Behaviour> target;
+  std::function<void(Behaviour&)> run;
+  void operator()() const {
+    if (Behaviour* b = target.get()) run(*b);
+  }
+};
+
+void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
+
+void readClick(ReadContext& list, std::size_t index, const json& entry, Button& button) {
+  const std::string field = "onClick[" + std::to_string(index) + "]";
+  ReadContext ctx = list.nested(field, entry);
+  if (!entry.is_object()) return;
+  std::string className, method;
+  ctx.read("script", className);
+  ctx.read("method", method);
+  const json* target = ctx.take("target");
+  const bool hasArg = ctx.has("arg");
+  int arg = 0;
+  ctx.read("arg", arg);
+  ctx.finish();
+  if (!target) ctx.error("target", "missing; expected the path of the object that carries the script");
+  if (className.empty()) {
+    ctx.error("script", "missing; expected a script class name");
+    return;
+  }
+  const ScriptClass* cls = ScriptRegistry::instance().find(className);
+  if (!cls) {
+    ctx.error("script", "unknown script class \"" + className + "\"");
+    return;
+  }
+  if (method.empty()) {
+    ctx.error("method", "missing; expected the name of an action of script " + className);
+    return;
+  }
+  std::function<void(Behaviour&)> run;
+  if (hasArg) {
+    if (auto it = cls->intActions.find(method); it != cls->intActions.end()) {
+      auto fn = it->second;
+      run = [fn, arg](Behaviour& b) { fn(b, arg); };
+    }
+  } else if (auto it = cls->actions.find(method); it != cls->actions.end()) {
+    run = it->second;
+  } else if (auto r = cls->routines.find(method); r != cls->routines.end()) {
+    auto fn = r->second;
+    run = [fn](Behaviour& b) { b.startRoutine(fn(b)); };
+  }
+  if (!run) {
+    std::string known;
+    auto names = [&known](const auto& table) {
+      for (auto& entry : table) known += " " + entry.first;
+    };
+    if (hasArg) {
+      names(cls->intActions);
+    } else {
+      names(cls->actions);
+      names(cls->routines);
+    }
+    ctx.error("method", "\"" + method + "\" is not " + (hasArg ? "an int action" : "an action or routine") +
+                            " of script " + className + (known.empty() ? "" : "; it has:" + known));
+    return;
+  }
+  if (!target) return;
+  RefNeed need{"script " + className, [className](const Component& c) { return c.typeName() == className; }};
+  Button* btn = &button;
+  ctx.reference("target", *target, std::move(need), [btn, className, run](GameObject& o) {
+    for (auto& c : o.components())
+      if (c->typeName() == className)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+          btn->onClick.push_back(ScriptCall{Ref<Behaviour>(b), run});
+          return;
+        }
+  });
+}
+
+}  // namespace
+
+void registerCoreComponentReaders() {
+  registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto s = std::make_unique<Sprite>();
+    ctx.readImage("image", s->image);
+    ctx.read("color", s->color);
+    ctx.read("sortingOrder", s->sortingOrder);
+    ctx.read("size", s->size);
+    ctx.read("flipX", s->flipX);
+    return s;
+  });
+  registerComponentReader("BoxCollider", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<BoxCollider>();
+    ctx.read("size", c->size);
+    ctx.read("offset", c->offset);
+    ctx.read("isTrigger", c->isTrigger);
+    return c;
+  });
+  registerComponentReader("Camera", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<Camera>();
+    ctx.read("halfHeight", c->halfHeight);
+    ctx.read("aspect", c->aspect);
+    ctx.read("background", c->background);
+    if (c->halfHeight <= 0) ctx.error("halfHeight", "expected a number above 0");
+    if (c->aspect <= 0) ctx.error("aspect", "expected a number above 0");
+    return c;
+  });
+  registerComponentReader("Canvas", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<Canvas>();
+    ctx.read("screenFixed", c->screenFixed);
+    return c;
+  });
+  registerComponentReader("Image", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto i = std::make_unique<Image>();
+    readUi(ctx, *i);
+    ctx.readImage("image", i->image);
+    ctx.read("color", i->color);
+    ctx.read("touchTarget", i->touchTarget);
+    ctx.read("preserveAspect", i->preserveAspect);
+    float fill = i->fillAmount();
+    ctx.read("fillAmount", fill);
+    i->setFillAmount(fill);
+    return i;
+  });
+  registerComponentReader("Text", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto t = std::make_unique<Text>();
+    readUi(ctx, *t);
+    ctx.read("text", t->text);
+    ctx.read("fontSize", t->fontSize);
+    ctx.read("color", t->color);
+    ctx.read("bold", t->bold);
+    std::string align;
+    ctx.read("align", align);
+    if (align == "left") t->align = TextAlign::Left;
+    else if (align == "right") t->align = TextAlign::Right;
+    else if (align == "center") t->align = TextAlign::Center;
+    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
+    return t;
+  });
+  registerComponentReader("Button", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto b = std::make_unique<Button>();
+    readUi(ctx, *b);
+    ctx.read("interactable", b->interactable);
+    if (const json* list = ctx.take("onClick")) {
+      if (!list->is_array()) ctx.error("onClick", std::string("expected a list of actions, got ") + list->type_name());
+      else
+        for (std::size_t i = 0; i < list->size(); ++i) readClick(ctx, i, (*list)[i], *b);
+    }
+    return b;
+  });
+  registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
+    for (auto& fn : static_cast<Button&>(c).onClick)
+      if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+  });
+}
+
+}  // namespace ll::detail

@@ -1,0 +1,516 @@
+#include "platform/scene/scene_file.h"
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/component_readers.h"
+#include "platform/scene/scene_file_detail.h"
+#include "platform/scene/script_registry.h"
+
+namespace ll {
+
+using nlohmann::json;
+using detail::ObjectDef;
+
+namespace {
+
+// Files larger than this are refused rather than read: no scene comes near it.
+constexpr std::uintmax_t kMaxSceneFileBytes = 16u * 1024 * 1024;
+// Prefabs may include prefabs, up to this depth.
+constexpr std::size_t kMaxPrefabDepth = 16;
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string keysOf(std::initializer_list<const char*> keys) {
+  std::string out;
+  for (const char* k : keys) out += out.empty() ? std::string(k) : std::string(", ") + k;
+  return out;
+}
+
+bool allowed(std::string_view key, std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (key == k) return true;
+  return false;
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const std::size_t slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return parts;
+}
+
+bool childIndex(std::string_view part, std::size_t& index) {
+  if (part.size() < 2 || part[0] != '#') return false;
+  index = 0;
+  for (char c : part.substr(1)) {
+    if (c < '0' || c > '9' || index > 1'000'000) return false;
+    index = index * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return true;
+}
+
+// The objects among `list` that one path segment names.
+template <class List>
+void matchSegment(const List& list, std::string_view part, std::vector<ObjectDef*>& out) {
+  std::size_t index = 0;
+  if (childIndex(part, index)) {
+    if (index < list.size()) out.push_back(list[index].get());
+    return;
+  }
+  for (auto& o : list)
+    if (o->name == part) out.push_back(o.get());
+}
+
+class Loader {
+ public:
+  Loader(std::string_view sceneName, const SceneLoadOptions& options) : scene_(sceneName), options_(options) {
+    state_.assets = options.assets;
+  }
+
+  SceneBuild run(std::string_view text, const std::string& file) {
+    json doc;
+    if (parse(text, file, doc)) readDocument(doc, file);
+    if (state_.errors.empty()) resolveReferences();
+    if (!state_.errors.empty()) return failure();
+    return build();
+  }
+
+  SceneBuild fail(std::string message) {
+    state_.error(std::move(message));
+    return failure();
+  }
+
+ private:
+  SceneBuild failure() {
+    SceneBuild out;
+    for (const std::string& e : state_.errors) out.error += (out.error.empty() ? "" : "\n") + e;
+    return out;
+  }
+
+  bool parse(std::string_view text, const std::string& file, json& out) {
+    try {
+      out = json::parse(text.begin(), text.end());
+      return true;
+    } catch (const json::parse_error& e) {
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      state_.error(file + ": bad JSON: " + what);
+    } catch (const std::exception& e) {
+      state_.error(file + ": bad JSON: " + e.what());
+    }
+    return false;
+  }
+
+  void readDocument(const json& doc, const std::string& file) {
+    if (!doc.is_object()) {
+      state_.error(file + ": expected an object with \"objects\" at the top, got " + doc.type_name());
+      return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (it.key() != "objects") state_.error(file + ": unknown key " + inQuotes(it.key()) + "; expected \"objects\"");
+    auto objects = doc.find("objects");
+    if (objects == doc.end()) {
+      state_.error(file + ": missing \"objects\"; expected a list of objects");
+      return;
+    }
+    if (!objects->is_array()) {
+      state_.error(file + ": objects: expected a list of objects, got " + std::string(objects->type_name()));
+      return;
+    }
+    for (std::size_t i = 0; i < objects->size(); ++i)
+      if (auto def = readObject((*objects)[i], nullptr, file, i)) state_.roots.push_back(std::move(def));
+  }
+
+  std::string childPath(const ObjectDef* parent, const std::string& segment) {
+    return parent ? parent->path + "/" + segment : segment;
+  }
+
+  std::unique_ptr<ObjectDef> readObject(const json& j, ObjectDef* parent, const std::string& file, std::size_t index) {
+    const std::string indexSegment = "#" + std::to_string(index);
+    if (!j.is_object()) {
+      state_.error(file + ": " + childPath(parent, indexSegment) + ": expected an object, got " + j.type_name());
+      return nullptr;
+    }
+    if (j.contains("prefab")) return readPrefabInclude(j, parent, file, index);
+
+    auto def = std::make_unique<ObjectDef>();
+    def->parent = parent;
+    def->file = file;
+    auto name = j.find("name");
+    const bool goodName = name != j.end() && name->is_string() && !name->get_ref<const std::string&>().empty() &&
+                          name->get_ref<const std::string&>().find('/') == std::string::npos;
+    def->path = childPath(parent, goodName ? name->get<std::string>() : indexSegment);
+
+    ReadContext ctx(state_, *def, "", j);
+    if (name != j.end() && !goodName) {
+      ctx.take("name");
+      ctx.error("name", name->is_string() ? "expected a name without \"/\", not empty" : "expected a string");
+    } else {
+      ctx.read("name", def->name);
+    }
+    ctx.read("tag", def->tag);
+    ctx.read("active", def->active);
+    if (const json* t = ctx.take("transform")) {
+      ReadContext tc = ctx.nested("transform", *t);
+      tc.read("position", def->position);
+      tc.read("rotation", def->rotation);
+      tc.read("scale", def->scale);
+      tc.finish();
+    }
+    if (const json* comps = ctx.take("components")) {
+      if (!comps->is_array()) ctx.error("components", std::string("expected a list, got ") + comps->type_name());
+      else
+        for (std::size_t i = 0; i < comps->size(); ++i) readComponent((*comps)[i], *def, i);
+    }
+    if (const json* kids = ctx.take("children")) {
+      if (!kids->is_array()) ctx.error("children", std::string("expected a list of objects, got ") + kids->type_name());
+      else
+        for (std::size_t i = 0; i < kids->size(); ++i)
+          if (auto child = readObject((*kids)[i], def.get(), file, i)) def->children.push_back(std::move(child));
+    }
+    ctx.finish();
+    return def;
+  }
+
+  void readComponent(const json& entry, ObjectDef& def, std::size_t index) {
+    const std::string where = def.file + ": " + def.path + ": components[" + std::to_string(index) + "]";
+    if (!entry.is_object()) {
+      state_.error(where + ": expected an object with \"type\" or \"script\", got " + entry.type_name());
+      return;
+    }
+    auto type = entry.find("type");
+    auto script = entry.find("script");
+    if ((type == entry.end()) == (script == entry.end())) {
+      state_.error(where + ": expected exactly one of \"type\" (a component) or \"script\" (a script class)");
+      return;
+    }
+    const bool isScript = script != entry.end();
+    const json& nameValue = isScript ? *script : *type;
+    if (!nameValue.is_string()) {
+      state_.error(where + (isScript ? ".script" : ".type") + ": expected a string, got " + nameValue.type_name());
+      return;
+    }
+    const std::string name = nameValue.get<std::string>();
+    ReadContext ctx(state_, def, name, entry);
+    ctx.take(isScript ? "script" : "type");
+    bool enabled = true;
+    ctx.read("enabled", enabled);
+
+    std::unique_ptr<Component> made;
+    if (isScript) {
+      const ScriptClass* cls = ScriptRegistry::instance().find(name);
+      if (!cls) {
+        state_.error(where + ".script: unknown script class " + inQuotes(name));
+        return;
+      }
+      std::unique_ptr<Behaviour> b = cls->create();
+      for (const FieldInfo& f : cls->fields) f.read(*b, ctx);
+      made = std::move(b);
+    } else {
+      const ComponentReader* reader = findComponentReader(name);
+      if (!reader) {
+        state_.error(where + ".type: unknown component type " + inQuotes(name));
+        return;
+      }
+      const std::size_t before = state_.errors.size();
+      made = (*reader)(ctx);
+      if (!made && state_.errors.size() == before) state_.error(where + ": the " + name + " reader made nothing");
+    }
+    ctx.finish();
+    if (!made) return;
+    made->setEnabled(enabled);
+    def.components.push_back({name, std::move(made)});
+  }
+
+  // {"prefab": NAME, "name": ..., "overrides": {...}}: the prefab's root object, renamed and
+  // with the overrides laid over its data before it is read.
+  std::unique_ptr<ObjectDef> readPrefabInclude(const json& j, ObjectDef* parent, const std::string& file,
+                                               std::size_t index) {
+    const std::string where = file + ": " + childPath(parent, "#" + std::to_string(index));
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!allowed(it.key(), {"prefab", "name", "overrides"}))
+        state_.error(where + ": " + it.key() + ": unknown key in a prefab include; expected one of: " +
+                     keysOf({"prefab", "name", "overrides"}));
+    const json& p = j["prefab"];
+    if (!p.is_string() || !isPlainSceneName(p.get_ref<const std::string&>())) {
+      state_.error(where + ": prefab: expected a prefab name (a plain file name without folders), got " +
+                   (p.is_string() ? inQuotes(p.get_ref<const std::string&>()) : std::string(p.type_name())));
+      return nullptr;
+    }
+    const std::string prefab = p.get<std::string>();
+    for (const std::string& open : prefabStack_)
+      if (open == prefab) {
+        state_.error(where + ": prefab: " + inQuotes(prefab) + " includes itself");
+        return nullptr;
+      }
+    if (prefabStack_.size() >= kMaxPrefabDepth) {
+      state_.error(where + ": prefab: prefabs nested too deep");
+      return nullptr;
+    }
+    const json* source = prefabJson(prefab, where);
+    if (!source) return nullptr;
+    json merged = *source;
+    if (!merged.is_object()) {
+      state_.error("prefabs/" + prefab + ".json: expected one object, got " + merged.type_name());
+      return nullptr;
+    }
+    if (auto name = j.find("name"); name != j.end()) merged["name"] = *name;
+    const std::string shownName = merged.contains("name") && merged["name"].is_string()
+                                      ? merged["name"].get<std::string>()
+                                      : "#" + std::to_string(index);
+    if (auto ov = j.find("overrides"); ov != j.end())
+      applyOverrides(merged, *ov, file + ": " + childPath(parent, shownName) + ": overrides");
+    prefabStack_.push_back(prefab);
+    auto def = readObject(merged, parent, file + " > prefabs/" + prefab + ".json", index);
+    prefabStack_.pop_back();
+    return def;
+  }
+
+  const json* prefabJson(const std::string& prefab, const std::string& where) {
+    if (auto it = prefabs_.find(prefab); it != prefabs_.end()) return it->second ? &*it->second : nullptr;
+    auto& slot = prefabs_[prefab];
+    const std::string label = "prefabs/" + prefab + ".json";
+    std::string text;
+    if (!readFile(options_.scenesDir / "prefabs" / (prefab + ".json"), text)) {
+      state_.error(where + ": prefab: no prefab file " + label);
+      return nullptr;
+    }
+    json doc;
+    if (!parse(text, label, doc)) return nullptr;
+    slot = std::move(doc);
+    return &*slot;
+  }
+
+  // Lays `ov` over the data of a prefab object: tag, active, transform parts, fields of its
+  // components and scripts by type name, and the same for descendants under "objects".
+  void applyOverrides(json& target, const json& ov, const std::string& where) {
+    if (!ov.is_object()) {
+      state_.error(where + ": expected an object, got " + ov.type_name());
+      return;
+    }
+    for (auto it = ov.begin(); it != ov.end(); ++it) {
+      const std::string& key = it.key();
+      const json& value = it.value();
+      if (key == "tag" || key == "active") {
+        target[key] = value;
+      } else if (key == "transform") {
+        if (!value.is_object()) {
+          state_.error(where + ".transform: expected an object, got " + value.type_name());
+          continue;
+        }
+        json& t = target["transform"];
+        if (!t.is_object()) t = json::object();
+        for (auto part = value.begin(); part != value.end(); ++part) t[part.key()] = part.value();
+      } else if (key == "components") {
+        overrideComponents(target, value, where + ".components");
+      } else if (key == "objects") {
+        overrideDescendants(target, value, where + ".objects");
+      } else {
+        state_.error(where + "." + key + ": unknown override; expected one of: " +
+                     keysOf({"tag", "active", "transform", "components", "objects"}));
+      }
+    }
+  }
+
+  void overrideComponents(json& target, const json& value, const std::string& where) {
+    if (!value.is_object()) {
+      state_.error(where + ": expected an object of component type -> fields, got " + value.type_name());
+      return;
+    }
+    for (auto c = value.begin(); c != value.end(); ++c) {
+      json* entry = nullptr;
+      if (auto comps = target.find("components"); comps != target.end() && comps->is_array())
+        for (json& e : *comps)
+          if (e.is_object() && (e.value("type", json()) == c.key() || e.value("script", json()) == c.key())) {
+            entry = &e;
+            break;
+          }
+      if (!entry) {
+        state_.error(where + "." + c.key() + ": the prefab object has no component or script " + inQuotes(c.key()));
+        continue;
+      }
+      if (!c.value().is_object()) {
+        state_.error(where + "." + c.key() + ": expected an object of field values, got " + c.value().type_name());
+        continue;
+      }
+      for (auto f = c.value().begin(); f != c.value().end(); ++f) {
+        if (f.key() == "type" || f.key() == "script") {
+          state_.error(where + "." + c.key() + "." + f.key() + ": cannot be overridden");
+          continue;
+        }
+        (*entry)[f.key()] = f.value();
+      }
+    }
+  }
+
+  void overrideDescendants(json& target, const json& value, const std::string& where) {
+    if (!value.is_object()) {
+      state_.error(where + ": expected an object of relative path -> overrides, got " + value.type_name());
+      return;
+    }
+    for (auto o = value.begin(); o != value.end(); ++o) {
+      json* cur = &target;
+      for (std::string_view part : splitPath(o.key())) {
+        json* next = nullptr;
+        if (auto kids = cur->find("children"); kids != cur->end() && kids->is_array()) {
+          std::size_t index = 0;
+          if (childIndex(part, index)) {
+            if (index < kids->size()) next = &(*kids)[index];
+          } else {
+            for (json& k : *kids)
+              if (k.is_object() && !k.contains("prefab") && k.value("name", json()) == part) {
+                next = &k;
+                break;
+              }
+          }
+        }
+        cur = next;
+        if (!cur) break;
+      }
+      if (!cur || !cur->is_object() || cur->contains("prefab")) {
+        state_.error(where + "." + o.key() + ": no such object in the prefab");
+        continue;
+      }
+      applyOverrides(*cur, o.value(), where + "." + o.key());
+    }
+  }
+
+  // References --------------------------------------------------------------------------
+
+  ObjectDef* resolve(const ObjectDef* from, const std::string& path) {
+    const auto parts = splitPath(path);
+    for (std::string_view p : parts)
+      if (p.empty()) return nullptr;
+    std::vector<ObjectDef*> frontier;
+    std::size_t first = 0;
+    if (parts[0] == "." || parts[0] == "..") {
+      frontier.push_back(const_cast<ObjectDef*>(from));
+    } else {
+      matchSegment(state_.roots, parts[0], frontier);
+      first = 1;
+    }
+    for (std::size_t i = first; i < parts.size() && !frontier.empty(); ++i) {
+      std::vector<ObjectDef*> next;
+      for (ObjectDef* f : frontier) {
+        if (parts[i] == ".") next.push_back(f);
+        else if (parts[i] == "..") {
+          if (f->parent) next.push_back(f->parent);
+        } else {
+          matchSegment(f->children, parts[i], next);
+        }
+      }
+      frontier = std::move(next);
+    }
+    return frontier.empty() ? nullptr : frontier.front();
+  }
+
+  void resolveReferences() {
+    for (detail::PendingRef& r : state_.refs) {
+      r.target = resolve(r.from, r.path);
+      if (!r.target) {
+        state_.error(r.where + ": no object at " + inQuotes(r.path));
+        continue;
+      }
+      if (!r.need.matches) continue;
+      bool found = false;
+      for (auto& c : r.target->components)
+        if (r.need.matches(*c.component)) found = true;
+      if (!found) state_.error(r.where + ": object " + inQuotes(r.target->path) + " has no " + r.need.componentType);
+    }
+  }
+
+  // Building -----------------------------------------------------------------------------
+
+  std::unique_ptr<GameObject> buildObject(ObjectDef& d) {
+    auto go = std::make_unique<GameObject>(d.name);
+    go->setTag(d.tag);
+    go->setActive(d.active);
+    go->setLocalPosition(d.position);
+    go->setLocalRotation(d.rotation);
+    go->setLocalScale(d.scale);
+    for (auto& c : d.components) go->attach(std::move(c.component));
+    for (auto& child : d.children) go->addChild(buildObject(*child));
+    d.built = go.get();
+    return go;
+  }
+
+  SceneBuild build() {
+    SceneBuild out;
+    out.scene = std::make_unique<Scene>(scene_);
+    for (auto& root : state_.roots) out.scene->addRoot(buildObject(*root));
+    for (detail::PendingRef& r : state_.refs) r.bind(*r.target->built);
+    return out;
+  }
+
+ public:
+  static bool readFile(const std::filesystem::path& path, std::string& out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxSceneFileBytes) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+  }
+
+ private:
+  std::string scene_;
+  const SceneLoadOptions& options_;
+  detail::LoadState state_;
+  std::vector<std::string> prefabStack_;
+  std::map<std::string, std::optional<json>> prefabs_;
+};
+
+}  // namespace
+
+bool isPlainSceneName(std::string_view name) {
+  if (name.empty() || name.size() > 200 || name[0] == '.') return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7f) return false;
+  }
+  return true;
+}
+
+SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, const SceneLoadOptions& options,
+                         std::string fileLabel) {
+  if (fileLabel.empty()) fileLabel = std::string(sceneName) + ".json";
+  try {
+    Loader loader(sceneName, options);
+    return loader.run(text, fileLabel);
+  } catch (const std::exception& e) {
+    return SceneBuild{nullptr, fileLabel + ": could not be read: " + e.what()};
+  }
+}
+
+SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& options) {
+  const std::string label = std::string(sceneName) + ".json";
+  if (!isPlainSceneName(sceneName))
+    return SceneBuild{nullptr, inQuotes(sceneName) + ": not a scene name (expected a plain file name without folders)"};
+  std::string text;
+  try {
+    if (!Loader::readFile(options.scenesDir / label, text))
+      return SceneBuild{nullptr, label + ": no such scene file in the scenes folder " + options.scenesDir.string()};
+  } catch (const std::exception& e) {
+    return SceneBuild{nullptr, label + ": could not be read: " + e.what()};
+  }
+  return loadSceneText(sceneName, text, options, label);
+}
+
+SceneProvider fileSceneProvider(SceneLoadOptions options) {
+  return [options = std::move(options)](std::string_view name) { return loadSceneFile(name, options); };
+}
+
+}  // namespace ll

@@ -1,0 +1,35 @@
+#pragma once
+// Scene files: one JSON file per scene (<scenes>/<Name>.json) and shared pieces included from
+// <scenes>/prefabs/<name>.json. A file is read whole into definitions and checked, collecting
+// every error, before a Scene is built offline. The format: docs/scene-format.md.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/loop/engine.h"
+#include "platform/scene/asset_catalog.h"
+
+namespace ll {
+
+struct SceneLoadOptions {
+  std::filesystem::path scenesDir;     // holds <Name>.json and prefabs/
+  const AssetCatalog* assets = nullptr; // when set, picture and sound names are checked
+};
+
+// Reads <scenesDir>/<sceneName>.json. On any fault the build has no scene and its error holds
+// one line per fault, each naming the file, the object path and the field. Never throws.
+SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& options);
+// The same for text already in memory; `fileLabel` names it in messages (default "<Name>.json").
+SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, const SceneLoadOptions& options,
+                         std::string fileLabel = {});
+
+// A provider for engine().setSceneProvider that loads scenes from files. The catalogue, if
+// any, must outlive the provider.
+SceneProvider fileSceneProvider(SceneLoadOptions options);
+
+// A scene or prefab name that is safe as a file name: not empty, no path separators, no
+// leading dot, printable.
+bool isPlainSceneName(std::string_view name);
+
+}  // namespace ll
