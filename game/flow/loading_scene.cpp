@@ -1,0 +1,104 @@
+#include "game/flow/loading_scene.h"
+
+#include <cmath>
+
+#include "game/flow/main_menu.h"
+#include "game/flow/screen_fader.h"
+#include "game/state/game_manager.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+#include "platform/services/services.h"
+
+namespace ll::game {
+
+std::optional<std::string> sceneNameForNumber(int n) {
+  static const char* const kNames[] = {"MainMenu",         "LoadingScene",      "SelectionScene",
+                                       "EngineAssembling", "carBoxMakingScene", "TrainTrack",
+                                       "DecorationScene",  "MiniFinalScene"};
+  if (n < 0 || n > 7) return std::nullopt;
+  return std::string(kNames[n]);
+}
+
+std::string loadingPercentText(float fillAmount) {
+  // Whole percent, halves away from zero, as the fixed-point format with no decimals does.
+  return "Loading: " + std::to_string(static_cast<long>(std::lround(fillAmount * 100.0f))) + "%";
+}
+
+void LoadingScene::LoadScene(int sceneNumber) {
+  SceneNumber = sceneNumber;
+  engine().loadScene(kSceneName);
+}
+
+void LoadingScene::start() {
+  if (Image* bar = LoadingBar.get()) bar->setFillAmount(0);
+  barFilled = false;
+  LoadingTime = 0.2f;
+  GameObject* num = numText.get();
+  GameObject* ads = adsText.get();
+  if (GameManager::showAds) {
+    if (num) num->setActive(false);
+    if (ads) ads->setActive(true);
+    GameManager::showAds = false;
+  } else {
+    if (num) num->setActive(true);
+    if (ads) ads->setActive(false);
+  }
+  interstitialLoaded = false;
+  if (mainScriotMainMenu::banner && services().ads) services().ads->showBanner();
+}
+
+void LoadingScene::update() {
+  Image* bar = LoadingBar.get();
+  if (!bar) return;
+  const float f = bar->fillAmount();
+  if (f < 1.0f) {
+    bar->setFillAmount(f + LoadingTime * engine().time().deltaTime());
+    if (bar->fillAmount() * 100.0f >= 20.0f && !interstitialLoaded) advertCheckpoint();
+  } else if (!barFilled) {
+    barFilled = true;
+    if (ScreenFader* fader = ScreenFader::instance.get()) fader->FadingDirection = 1;
+    goToTargetScene();
+    if (mainScriotMainMenu::banner) {
+      mainScriotMainMenu::banner = false;
+      if (services().ads) services().ads->hideBanner();
+    }
+  }
+  if (Text* t = percentageText.get()) t->text = loadingPercentText(bar->fillAmount());
+}
+
+void LoadingScene::advertCheckpoint() {
+  if (SceneNumber == 2 || SceneNumber == 4 || SceneNumber == 6) {
+    log::line(".....................Google Interstitial Showed.....................");
+    interstitialLoaded = true;
+  } else if (showVideoAd) {
+    showVideoAd = false;
+    log::line(".....................House Interstitial Showed.....................");
+    interstitialLoaded = true;
+  }
+}
+
+void LoadingScene::goToTargetScene() {
+  log::line(".....................Loading The Desired Scene.....................");
+  if (auto name = sceneNameForNumber(SceneNumber)) engine().loadScene(*name);
+}
+
+namespace {
+const bool registered = [] {
+  registerScript<LoadingScene>("LoadingScene")
+      .field("LoadingBar", &LoadingScene::LoadingBar)
+      .field("LoadingTime", &LoadingScene::LoadingTime)
+      .field("percentageText", &LoadingScene::percentageText)
+      .field("numText", &LoadingScene::numText)
+      .field("adsText", &LoadingScene::adsText);
+  registerRunStateReset([] {
+    LoadingScene::SceneNumber = 0;
+    LoadingScene::showVideoAd = false;
+  });
+  registerRunValue("LoadingScene.SceneNumber", [] { return std::to_string(LoadingScene::SceneNumber); });
+  registerRunValue("LoadingScene.showVideoAd", [] { return std::string(LoadingScene::showVideoAd ? "true" : "false"); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game

@@ -1,0 +1,24 @@
+#include "game/flow/sound_script.h"
+
+#include "game/flow/show_ads.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+
+namespace ll::game {
+
+void soundScript::start() {
+  setMainCameraAspect(1.5f);
+  if (GameObject* old = bgMusic.get(); old && old != bgMusicInstance.get()) engine().destroy(*old);
+  bgMusic = bgMusicInstance;
+  if (GameObject* mine = bgMusic.get()) engine().keepAcrossScenes(*mine);
+}
+
+namespace {
+const bool registered = [] {
+  registerScript<soundScript>("soundScript").field("bgMusicInstance", &soundScript::bgMusicInstance);
+  registerRunStateReset([] { soundScript::bgMusic.reset(); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game

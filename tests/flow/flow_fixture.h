@@ -1,0 +1,33 @@
+#pragma once
+// Small code-built scenes for the loading screen and its neighbours: a loading screen with a
+// bar, a percentage text, the two notices and an overlay, and plain target scenes that each
+// carry an overlay, a camera with the advert pacing and a fading scene button.
+
+#include "game/flow/fade_button.h"
+#include "game/flow/loading_scene.h"
+#include "game/flow/main_menu.h"
+#include "game/flow/screen_fader.h"
+#include "game/flow/show_ads.h"
+#include "game/state/game_manager.h"
+#include "support/engine_fixture.h"
+
+namespace ll::test {
+
+class FlowFixture : public EngineFixture {
+ protected:
+  FlowFixture();
+
+  game::LoadingScene* loading() const;
+  Image* bar() const;
+  Text* percent() const;
+  game::ScreenFader* fader() const { return game::ScreenFader::instance.get(); }
+  // Runs frames until the named scene is current (at most `limit` frames); false if never.
+  bool runUntilScene(const std::string& name, int limit = 2000);
+  int built(const std::string& name) const;
+
+  // Each target scene's fading button leads to this number.
+  int buttonTarget = 2;
+  std::map<std::string, int> builds;
+};
+
+}  // namespace ll::test
