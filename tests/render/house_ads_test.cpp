@@ -1,0 +1,184 @@
+// The house adverts: what shows when, where it goes, the card taking the touches and closing
+// on its button or by itself, and the request options each call carries.
+#include "platform/services/sdl_house_ads.h"
+
+#include <algorithm>
+
+#include "render_fixture.h"
+
+namespace ll::test {
+namespace {
+
+// Counts its object's pointer presses.
+class PressCounter final : public ComponentOf<PressCounter, Behaviour> {
+ public:
+  int presses = 0;
+  std::string_view typeName() const override { return "PressCounter"; }
+  void onPointerDown() override { ++presses; }
+};
+
+class HouseAdsTest : public RenderFixture {
+ protected:
+  HouseAdsTest() {
+    makeCamera();
+    ads.attach(*screen().renderer());
+  }
+  Vec2 centreOf(HouseAds::Rect r) const { return {r.x + r.w * 0.5f, r.y + r.h * 0.5f}; }
+  // Something that takes touches all over the game: a screen-wide collider and a button.
+  void coverGameWithTouchables() {
+    GameObject& ground = make("ground");
+    ground.addComponent<BoxCollider>().size = {15, 10};
+    counter = &ground.addComponent<PressCounter>();
+    GameObject& canvas = makeCanvas();
+    Button& b = make("button", &canvas, {5.5f, 3.5f, 0}).addComponent<Button>();  // under the close button
+    b.size = {4, 3};
+    b.addListener([this] { ++clicks; });
+  }
+
+  HouseAds ads{settings};
+  PressCounter* counter = nullptr;
+  int clicks = 0;
+};
+
+TEST_F(HouseAdsTest, NothingShowsBeforeInitialise) {
+  draw();
+  const SDL_Color top = at(150, 2);
+  ads.showBanner();
+  ads.requestInterstitial();
+  draw();
+  EXPECT_FALSE(ads.bannerShown());
+  EXPECT_FALSE(ads.cardShown());
+  EXPECT_TRUE(near(at(150, 2), top));
+  EXPECT_TRUE(near(at(150, 100), background()));
+  ASSERT_EQ(ads.requests().size(), 2u);
+  EXPECT_FALSE(ads.requests()[0].served);
+  EXPECT_FALSE(ads.requests()[1].served);
+
+  ads.initialise();
+  ads.showBanner();
+  EXPECT_TRUE(ads.bannerShown());
+}
+
+TEST_F(HouseAdsTest, BannerRunsAlongTheTopEdgeAndHides) {
+  ads.initialise();
+  ads.showBanner();
+  draw();
+  // 1.2 units of the 10 unit view: the top 24 px, across the view's whole width.
+  const HouseAds::Rect r = HouseAds::bannerRect(kW, kH);
+  EXPECT_FLOAT_EQ(r.y, 0);
+  EXPECT_FLOAT_EQ(r.h, 24);
+  EXPECT_FLOAT_EQ(r.w, kW);
+  EXPECT_FALSE(near(at(150, 12), background()));
+  EXPECT_FALSE(near(at(5, 12), background()));
+  EXPECT_TRUE(near(at(150, 30), background()));
+  EXPECT_TRUE(near(at(150, 190), background()));  // nothing along the bottom edge
+
+  // On a wider screen it stays at the top, as wide as the view.
+  const HouseAds::Rect wide = HouseAds::bannerRect(2400, 1000);
+  EXPECT_FLOAT_EQ(wide.y, 0);
+  EXPECT_FLOAT_EQ(wide.x, 450);
+  EXPECT_FLOAT_EQ(wide.w, 1500);
+
+  ads.hideBanner();
+  draw();
+  EXPECT_TRUE(near(at(150, 12), background()));
+}
+
+TEST_F(HouseAdsTest, CardDimsTheGameAndTakesItsTouches) {
+  coverGameWithTouchables();
+  ads.initialise();
+  ads.requestInterstitial();
+  ASSERT_TRUE(ads.cardShown());
+  draw();
+  // Dimmed around the card, and a close button of at least the touch minimum.
+  const SDL_Color dimmed = at(5, 100), bg = background();
+  EXPECT_LT(dimmed.b, bg.b - 60) << show(dimmed);
+  const HouseAds::Rect close = HouseAds::closeRect(kW, kH);
+  EXPECT_GE(close.w, 1.2f * 20);
+  // The card itself: white inside its border, lighter than the dimmed game.
+  const HouseAds::Rect card = HouseAds::cardRect(kW, kH);
+  EXPECT_TRUE(near(at(int(card.x + 5), int(card.y + card.h * 0.9f)), {255, 255, 255, 255}))
+      << show(at(int(card.x + 5), int(card.y + card.h * 0.9f)));
+
+  host.tapAt({60, 150});  // on the card, away from the close button
+  host.tapAt({5, 5});     // on the dimmed game
+  EXPECT_TRUE(ads.cardShown());
+  EXPECT_EQ(counter->presses, 0);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(HouseAdsTest, CloseButtonClosesTheCardFromTheFirstFrame) {
+  coverGameWithTouchables();
+  ads.initialise();
+  ads.requestInterstitial();
+  const Vec2 close = centreOf(HouseAds::closeRect(kW, kH));
+  host.pointerDown(close);
+  host.frame();
+  EXPECT_TRUE(ads.cardShown());  // like a button: it closes on the release
+  host.pointerUp();
+  host.frame();
+  EXPECT_FALSE(ads.cardShown());
+  EXPECT_EQ(counter->presses, 0);  // the tap that closed it did not reach the game
+  EXPECT_EQ(clicks, 0);
+
+  host.tapAt(close);  // with the card gone, touches reach the game again
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(HouseAdsTest, APressThatSlidesOffTheCloseButtonKeepsTheCard) {
+  ads.initialise();
+  ads.requestInterstitial();
+  host.drag(centreOf(HouseAds::closeRect(kW, kH)), {150, 100}, 3);
+  EXPECT_TRUE(ads.cardShown());
+}
+
+TEST_F(HouseAdsTest, CardClosesByItselfAfterFiveSecondsOfRealTime) {
+  ads.initialise();
+  engine().time().setTimeScale(0);  // a paused game does not hold the card up
+  ads.requestInterstitial();
+  host.seconds(4.9);
+  EXPECT_TRUE(ads.cardShown());
+  ads.requestInterstitial();  // a second request while it shows neither restarts nor stacks it
+  EXPECT_FALSE(ads.requests().back().served);
+  host.seconds(0.15);
+  EXPECT_FALSE(ads.cardShown());
+  draw();
+  EXPECT_TRUE(near(at(5, 100), background()));
+}
+
+TEST_F(HouseAdsTest, EveryRequestIsChildDirectedAndPersonalisedOnlyWithConsent) {
+  struct Case {
+    const char* what;
+    int consent;  // -1: key absent
+    bool personalised;
+  };
+  const Case cases[] = {{"absent", -1, false}, {"given", 1, true}, {"refused", 0, false}, {"other", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemorySettings store;
+    if (c.consent >= 0) store.setInt("ConsentSet", c.consent);
+    HouseAds a(store);
+    a.initialise();
+    a.showBanner();
+    a.requestInterstitial();
+    a.hideBanner();
+    ASSERT_EQ(a.requests().size(), 4u);
+    for (const HouseAds::Request& r : a.requests()) {
+      EXPECT_TRUE(r.options.childDirected);
+      EXPECT_EQ(r.options.personalised, c.personalised);
+    }
+    EXPECT_EQ(a.lastOptions(), (AdRequestOptions{c.personalised, true}));
+  }
+  // Consent given mid-run applies from the next request on.
+  MemorySettings store;
+  HouseAds a(store);
+  a.initialise();
+  EXPECT_FALSE(a.lastOptions().personalised);
+  store.setInt("ConsentSet", 1);
+  a.showBanner();
+  EXPECT_TRUE(a.lastOptions().personalised);
+  EXPECT_FALSE(a.requests().front().options.personalised);
+}
+
+}  // namespace
+}  // namespace ll::test

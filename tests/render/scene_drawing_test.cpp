@@ -1,0 +1,336 @@
+// Drawing a live scene offscreen: where sprites land, what covers what, image fill, the
+// letterbox, text, button looks, immediate quads and pictures missing from the art folder.
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "render_fixture.h"
+
+namespace ll::test {
+namespace {
+
+using SceneDrawing = RenderFixture;
+
+TEST_F(SceneDrawing, RedSpriteLandsWhereTheCameraSays) {
+  GameObject& cam = makeCamera();
+  GameObject& o = make("red", nullptr, {3, 2, 0});
+  box(o, {1, 0, 0, 1});
+  draw();
+  // 20 px to a unit, origin at the centre, y up: (3, 2) is pixel (210, 60).
+  EXPECT_TRUE(near(at(210, 60), kRed)) << show(at(210, 60));
+  EXPECT_TRUE(near(at(150, 100), background())) << show(at(150, 100));
+  EXPECT_TRUE(near(at(221, 60), background()));  // just past its right edge
+
+  cam.setLocalPosition({3, 2, -10});  // the camera follows: the sprite is now in the middle
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kRed)) << show(at(150, 100));
+  EXPECT_TRUE(near(at(210, 60), background()));
+}
+
+TEST_F(SceneDrawing, ShowsTheArtNotOneFlatColour) {
+  makeCamera();
+  make("sky").addComponent<Sprite>().image = "menu_sky";
+  make("title", nullptr, {0, 2, 0}).addComponent<Sprite>().image = "title";
+  draw();
+  std::vector<Uint32> seen;
+  for (int y = 0; y < kH; y += 10)
+    for (int x = 0; x < kW; x += 10) {
+      const SDL_Color c = at(x, y);
+      seen.push_back((c.r << 16) | (c.g << 8) | c.b);
+    }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 20);
+}
+
+TEST_F(SceneDrawing, TransformTurnsScalesAndMirrors) {
+  makeCamera();
+  // A 4 x 1 bar turned 45 degrees counter-clockwise runs up to the right; scaled by 2 it is
+  // twice as long.
+  GameObject& bar = make("bar");
+  box(bar, {1, 0, 0, 1}, {4, 1});
+  bar.setLocalRotation({0, 0, 45});
+  draw();
+  EXPECT_TRUE(near(at(150 + 24, 100 - 24), kRed)) << show(at(174, 76));  // (1.2, 1.2) units
+  EXPECT_TRUE(near(at(150 + 24, 100 + 24), background()));             // (1.2, -1.2)
+  bar.setLocalRotation({});
+  bar.setLocalScale({2, 1, 1});
+  draw();
+  EXPECT_TRUE(near(at(150 + 75, 100), kRed));  // 3.75 units right
+  EXPECT_TRUE(near(at(150 + 85, 100), background()));
+
+  // Mirroring: the menu train faces left with its engine (red) at the left end.
+  bar.setActive(false);
+  GameObject& train = make("train");
+  Sprite& s = train.addComponent<Sprite>();
+  s.image = "menu_train";
+  draw();
+  const SDL_Color leftEnd = at(150 - 80, 100), rightEnd = at(150 + 80, 100);
+  s.flipX = true;
+  draw();
+  EXPECT_TRUE(near(at(150 + 80, 100), leftEnd, 20)) << show(at(230, 100)) << " vs " << show(leftEnd);
+  EXPECT_TRUE(near(at(150 - 80, 100), rightEnd, 20));
+}
+
+TEST_F(SceneDrawing, SortingOrderDecidesOverlapAndTreeOrderBreaksTies) {
+  struct Case {
+    int redOrder, blueOrder;
+    SDL_Color front;
+  };
+  const Case cases[] = {
+      {5, 2, kRed},
+      {-3, 7, kBlue},
+      {4, 4, kBlue},  // equal: the later one in the tree is drawn over the earlier
+  };
+  makeCamera();
+  GameObject& red = make("red");
+  GameObject& blue = make("blue");
+  Sprite& r = box(red, {1, 0, 0, 1});
+  Sprite& b = box(blue, {0, 0, 1, 1});
+  for (const Case& c : cases) {
+    r.sortingOrder = c.redOrder;
+    b.sortingOrder = c.blueOrder;
+    draw();
+    EXPECT_TRUE(near(at(150, 100), c.front)) << c.redOrder << " vs " << c.blueOrder << ": " << show(at(150, 100));
+  }
+}
+
+TEST_F(SceneDrawing, TintAlphaAndInactiveObjects) {
+  makeCamera();
+  GameObject& o = make("half");
+  Sprite& s = box(o, {0, 0, 0, 0.5f});
+  draw();
+  const SDL_Color bg = background(), mid = at(150, 100);
+  EXPECT_TRUE(near(mid, {Uint8(bg.r / 2), Uint8(bg.g / 2), Uint8(bg.b / 2), 255}, 6)) << show(mid);
+  s.setEnabled(false);
+  draw();
+  EXPECT_TRUE(near(at(150, 100), bg));
+  s.setEnabled(true);
+  o.setActive(false);
+  draw();
+  EXPECT_TRUE(near(at(150, 100), bg));
+}
+
+TEST_F(SceneDrawing, FillAmountCropsThePictureFromTheLeft) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  GameObject& o = make("bar", &canvas);
+  Image& img = o.addComponent<Image>();
+  img.image = "title";  // 8 x 2.6 units: varied enough to tell cropping from squeezing
+  img.size = {8, 2.6f};
+  draw();
+  // The rectangle spans x 70 ... 230 on screen.
+  auto row = [&](int from, int to) {
+    std::vector<SDL_Color> out;
+    for (int x = from; x < to; ++x) out.push_back(at(x, 100));
+    return out;
+  };
+  const std::vector<SDL_Color> full = row(70, 148);
+  img.setFillAmount(0.5f);
+  draw();
+  const std::vector<SDL_Color> half = row(70, 148);
+  for (std::size_t i = 0; i < full.size(); ++i)
+    EXPECT_TRUE(near(full[i], half[i], 24)) << "x " << 70 + i << ": " << show(full[i]) << " then " << show(half[i]);
+  for (int x = 152; x < 230; x += 6) EXPECT_TRUE(near(at(x, 100), background())) << "x " << x;
+
+  img.setFillAmount(0);
+  draw();
+  EXPECT_TRUE(near(at(100, 100), background()));
+}
+
+TEST_F(SceneDrawing, UiDrawsOverTheWorldAndScreenFixedUiLast) {
+  GameObject& cam = makeCamera();
+  GameObject& front = make("front");
+  box(front, {1, 0, 0, 1}, {2, 2}, 29);  // the highest sprite band
+  GameObject& canvas = makeCanvas();
+  Image& fixed = make("fixed", &canvas).addComponent<Image>();
+  fixed.color = {0, 0, 1, 1};  // no picture: a plain colour
+  fixed.size = {1, 1};
+  GameObject& worldUi = make("world ui", nullptr, {0.75f, 0, 0});
+  Image& w = worldUi.addComponent<Image>();
+  w.color = {0, 1, 0, 1};
+  w.size = {1, 1};
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kBlue)) << show(at(150, 100));   // fixed over world UI over sprites
+  EXPECT_TRUE(near(at(168, 100), kGreen)) << show(at(168, 100));  // world UI over the sprite
+  EXPECT_TRUE(near(at(150, 85), kRed));
+
+  cam.setLocalPosition({5, 0, -10});  // world UI moves with the world, screen-fixed UI stays
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kBlue));
+  EXPECT_TRUE(near(at(68, 100), kGreen)) << show(at(68, 100));
+}
+
+TEST_F(SceneDrawing, ButtonLooksPressedAndNotPressable) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  GameObject& b = make("button", &canvas);
+  Image& img = b.addComponent<Image>();
+  img.color = {1, 0, 0, 1};
+  img.size = {4, 4};  // x 110 ... 190
+  Button& button = b.addComponent<Button>();
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kRed));
+  EXPECT_TRUE(near(at(111, 100), kRed));
+
+  host.pointerDown({150, 100});
+  draw();
+  const SDL_Color pressed = at(150, 100);
+  EXPECT_LT(pressed.r, 235) << show(pressed);                 // darker
+  EXPECT_TRUE(near(at(111, 100), background())) << show(at(111, 100));  // and a little smaller
+  host.pointerUp();
+  draw();
+  EXPECT_TRUE(near(at(111, 100), kRed));
+
+  button.interactable = false;
+  draw();
+  const SDL_Color grey = at(150, 100);
+  EXPECT_LT(grey.r, 235) << show(grey);
+  EXPECT_GT(grey.b, 60) << show(grey);  // half see-through over the blue-ish background
+}
+
+TEST_F(SceneDrawing, TextRendersAlignsAndWraps) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  GameObject& o = make("label", &canvas);
+  Text& t = o.addComponent<Text>();
+  t.text = "Loading: 20%";
+  t.size = {14, 2};
+  t.fontSize = 1;  // 20 px lines
+  t.color = {0, 0, 0, 1};
+  // The box of dark pixels within the text's rectangle (x 10 ... 290, y 80 ... 120).
+  struct Ink {
+    int minX = 1 << 20, maxX = -1, minY = 1 << 20, maxY = -1;
+  };
+  auto ink = [&] {
+    Ink k;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const SDL_Color c = at(x, y);
+        if (c.r + c.g + c.b < 200) {
+          k.minX = std::min(k.minX, x), k.maxX = std::max(k.maxX, x);
+          k.minY = std::min(k.minY, y), k.maxY = std::max(k.maxY, y);
+        }
+      }
+    return k;
+  };
+  struct Case {
+    TextAlign align;
+    int minX, maxX;  // where the ink must lie
+  };
+  const Case cases[] = {{TextAlign::Left, 10, 150}, {TextAlign::Center, 80, 220}, {TextAlign::Right, 150, 290}};
+  for (const Case& c : cases) {
+    t.align = c.align;
+    draw();
+    const Ink k = ink();
+    ASSERT_GE(k.maxX, 0) << "no text drawn";
+    EXPECT_GE(k.minX, c.minX);
+    EXPECT_LE(k.maxX, c.maxX);
+    EXPECT_LT(k.maxY - k.minY, 25);  // one line
+  }
+  // Too long for its width: it wraps onto more lines and stays inside the width.
+  t.align = TextAlign::Center;
+  t.text = "a long line of words that cannot fit";
+  t.size = {5, 6};  // x 100 ... 200
+  draw();
+  const Ink k = ink();
+  EXPECT_GE(k.minX, 98);
+  EXPECT_LE(k.maxX, 202);
+  EXPECT_GT(k.maxY - k.minY, 40);  // at least three lines
+}
+
+TEST_F(SceneDrawing, ChangingTextsDoNotPileUpTextures) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  Text& t = make("percent", &canvas).addComponent<Text>();
+  t.size = {10, 2};
+  for (int i = 0; i <= 400; ++i) {
+    t.text = "Loading: " + std::to_string(i) + "%";
+    draw();
+  }
+  EXPECT_LE(screen().renderer()->texts().size(), SdlTextCache::kKeepFrames + 2);
+}
+
+// Draws full-screen quads during the frame's immediate pass.
+class Quads final : public ComponentOf<Quads, Behaviour> {
+ public:
+  struct Q {
+    Color color;
+    int depth;
+  };
+  std::vector<Q> quads;
+  std::string_view typeName() const override { return "Quads"; }
+  bool wantsImmediateDraw() const override { return true; }
+  void onImmediateDraw(ImmediateDraw& d) override {
+    for (const Q& q : quads) {
+      d.setColor(q.color);
+      d.setDepth(q.depth);
+      d.drawTexture(0, 0, d.screenWidth(), d.screenHeight(), "fade_black");
+    }
+  }
+};
+
+TEST_F(SceneDrawing, ImmediateQuadsCoverTheScreenByAlphaAndDepth) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  Image& ui = make("ui", &canvas).addComponent<Image>();
+  ui.color = {1, 0, 0, 1};
+  Quads& q = make("fader").addComponent<Quads>();
+  // fade_black tinted keeps black: colours below are told apart by alpha and order only.
+  q.quads = {{{1, 1, 1, 1}, -1000}};
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kBlack)) << show(at(150, 100));  // over the UI too
+  EXPECT_TRUE(near(at(2, 2), kBlack));
+  EXPECT_TRUE(near(at(297, 197), kBlack));
+
+  q.quads = {{{1, 1, 1, 0}, -1000}};
+  draw();
+  EXPECT_TRUE(near(at(150, 100), kRed));
+  EXPECT_TRUE(near(at(2, 2), background()));
+
+  q.quads = {{{1, 1, 1, 0.5f}, 0}};
+  draw();
+  EXPECT_TRUE(near(at(150, 100), {128, 0, 0, 255}, 6)) << show(at(150, 100));
+}
+
+TEST_F(SceneDrawing, ImmediateQuadsScaleFromTheEngineScreenToTheOutput) {
+  makeCamera();
+  engine().setScreenSize(1500, 1000);  // five times the output
+  Quads& q = make("fader").addComponent<Quads>();
+  q.quads = {{{1, 1, 1, 1}, 0}};
+  draw();
+  EXPECT_TRUE(near(at(297, 197), kBlack)) << show(at(297, 197));
+}
+
+TEST_F(SceneDrawing, UnknownPictureIsAMagentaBoxAndOneWarning) {
+  makeCamera();
+  make("a").addComponent<Sprite>().image = "no_such_picture";
+  make("b", nullptr, {3, 0, 0}).addComponent<Sprite>().image = "no_such_picture";
+  draw();
+  draw();
+  EXPECT_TRUE(near(at(150, 100), {255, 0, 255, 255})) << show(at(150, 100));
+  EXPECT_TRUE(near(at(210, 100), {255, 0, 255, 255}));
+  const auto& msgs = log::engineMessages();
+  EXPECT_EQ(std::count_if(msgs.begin(), msgs.end(),
+                          [](const std::string& m) { return m.find("no_such_picture") != std::string::npos; }),
+            1);
+}
+
+TEST_F(SceneDrawing, WritesTheFrameAsPng) {
+  makeCamera();
+  box(make("red"), {1, 0, 0, 1});
+  draw();
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "ll_render_frame.png";
+  std::filesystem::remove(file);
+  ASSERT_TRUE(screen().writePng(file));
+  SDL_Surface* back = IMG_Load(file.string().c_str());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->w, kW);
+  EXPECT_EQ(back->h, kH);
+  SDL_FreeSurface(back);
+  EXPECT_FALSE(screen().writePng(std::filesystem::path(::testing::TempDir()) / "no_such_dir" / "x.png"));
+}
+
+}  // namespace
+}  // namespace ll::test

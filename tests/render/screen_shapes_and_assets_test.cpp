@@ -1,0 +1,119 @@
+// The renderer's start-up (every picture and both fonts, or an error naming the file) and the
+// letterbox bars on screens whose shape differs from the camera's.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "render_fixture.h"
+
+namespace ll::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ScreenShapes = EngineFixture;
+
+TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
+  struct Case {
+    int w, h;
+    SDL_Point bar, view;  // a pixel in a bar, and the view's centre
+    SDL_Point redEdge;    // inside the red square's edge
+  };
+  // A 2 x 2 unit red square at the origin: its size in pixels follows the view's height.
+  const Case cases[] = {
+      {400, 200, {10, 100}, {200, 100}, {200 + 19, 100 + 19}},   // wider: bars left and right, 20 px/unit
+      {300, 300, {150, 10}, {150, 150}, {150 + 19, 150 - 19}},   // taller: bars top and bottom
+      {150, 100, {-1, -1}, {75, 50}, {75 + 9, 50 - 9}},          // same shape: no bars
+  };
+  makeCamera();
+  GameObject& o = make("red");
+  Sprite& s = o.addComponent<Sprite>();
+  s.image = "white";
+  s.color = {1, 0, 0, 1};
+  s.size = {2, 2};
+  GameObject& wide = make("wide", nullptr, {0, -4, 0});  // wider than the view: cut at its edges
+  Sprite& ws = wide.addComponent<Sprite>();
+  ws.image = "white";
+  ws.color = {0, 0, 1, 1};
+  ws.size = {40, 1};
+  const SDL_Color ink{0x2B, 0x2D, 0x42, 255};
+  for (const Case& c : cases) {
+    OffscreenRenderer r(c.w, c.h, builtAssetDir());
+    ASSERT_TRUE(r.ok()) << r.error();
+    engine().setScreenSize(static_cast<float>(c.w), static_cast<float>(c.h));
+    host.frame();
+    r.drawFrame();
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    if (c.bar.x >= 0) {
+      EXPECT_TRUE(near(r.pixel(c.bar.x, c.bar.y), ink, 2)) << show(r.pixel(c.bar.x, c.bar.y));
+    }
+    EXPECT_TRUE(near(r.pixel(c.view.x, c.view.y), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(r.pixel(c.redEdge.x, c.redEdge.y), {255, 0, 0, 255}))
+        << show(r.pixel(c.redEdge.x, c.redEdge.y));
+    EXPECT_FALSE(near(r.pixel(c.redEdge.x + 2, c.view.y), {255, 0, 0, 255}));
+    const Viewport v = fitView(1.5f, static_cast<float>(c.w), static_cast<float>(c.h));
+    const int stripY = static_cast<int>(v.y + v.h * 0.9f);
+    EXPECT_TRUE(near(r.pixel(static_cast<int>(v.x) + 1, stripY), {0, 0, 255, 255}));
+    if (v.x > 0) {
+      EXPECT_TRUE(near(r.pixel(static_cast<int>(v.x) - 2, stripY), ink, 2));
+    }
+  }
+}
+
+// A scratch asset folder made from a few built files, to spoil one file at a time.
+struct ScratchAssets {
+  ScratchAssets() : dir(fs::path(::testing::TempDir()) / ("ll_scratch_assets_" + std::to_string(++count))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "art");
+    fs::create_directories(dir / "fonts");
+    const fs::path built = builtAssetDir();
+    for (const char* name : {"white.png", "title.png"}) fs::copy_file(built / "art" / name, dir / "art" / name);
+    for (const char* name : {"Quicksand-Bold.ttf", "Quicksand-Medium.ttf"})
+      fs::copy_file(built / "fonts" / name, dir / "fonts" / name);
+  }
+  ~ScratchAssets() { fs::remove_all(dir); }
+  void write(const fs::path& rel, const std::string& bytes) const {
+    std::ofstream(dir / rel, std::ios::binary) << bytes;
+  }
+  fs::path dir;
+  static inline int count = 0;
+};
+
+TEST(RendererStartUp, LoadsEveryPictureOfTheFolderByName) {
+  ScratchAssets assets;
+  OffscreenRenderer r(60, 40, assets.dir);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.renderer()->textures().size(), 2u);
+  const TextureInfo* title = r.renderer()->textures().find("title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->width, 800);
+  EXPECT_EQ(title->height, 260);
+}
+
+TEST(RendererStartUp, ABadPictureOrFontIsAnErrorNamingTheFile) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchAssets&)> spoil;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"broken picture", [](const ScratchAssets& a) { a.write("art/train9.png", "not a png at all"); }, "art/train9.png"},
+      {"empty picture", [](const ScratchAssets& a) { a.write("art/empty.png", ""); }, "art/empty.png"},
+      {"missing bold font", [](const ScratchAssets& a) { fs::remove(a.dir / "fonts/Quicksand-Bold.ttf"); },
+       "fonts/Quicksand-Bold.ttf"},
+      {"broken font", [](const ScratchAssets& a) { a.write("fonts/Quicksand-Medium.ttf", "garbage"); },
+       "fonts/Quicksand-Medium.ttf"},
+      {"no art folder", [](const ScratchAssets& a) { fs::remove_all(a.dir / "art"); }, "art"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchAssets assets;
+    c.spoil(assets);
+    OffscreenRenderer r(60, 40, assets.dir);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.named), std::string::npos) << r.error();
+  }
+}
+
+}  // namespace
+}  // namespace ll::test
