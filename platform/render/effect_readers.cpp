@@ -1,0 +1,14 @@
+#include "platform/render/effect_readers.h"
+
+namespace ll {
+
+void registerEffectComponentReaders() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  detail::registerAnimationPlayerReader();
+  detail::registerParticleEmitterReader();
+  detail::registerAudioSourceReader();
+}
+
+}  // namespace ll
