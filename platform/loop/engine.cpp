@@ -8,6 +8,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
+#include "platform/scene/component_readers.h"
 
 namespace ll {
 
@@ -159,6 +160,8 @@ std::unique_ptr<GameObject> copyTree(const GameObject& src) {
 
 GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Vec3 rotation) {
   std::unique_ptr<GameObject> copy = copyTree(original);
+  // References held inside the copied subtree name the copies, as prefab users expect.
+  remapCopiedReferences(original, *copy);
   copy->setLocalPosition(position);
   copy->setLocalRotation(rotation);
   copy->setLocalScale(original.world().scale);

@@ -202,7 +202,7 @@ void ReadContext::read(std::string_view field, Vec2& out) {
 void ReadContext::read(std::string_view field, Vec3& out) {
   const json* v = take(field);
   if (!v) return;
-  float f[3] = {0, 0, 0};
+  float f[3] = {0, 0, out.z};  // [x, y] keeps z (a scale's 1, a position's depth)
   if (readVec(*v, 2, 3, f)) out = {f[0], f[1], f[2]};
   else error(field, "expected [x, y] or [x, y, z] numbers" + got(*v));
 }

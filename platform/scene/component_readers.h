@@ -66,7 +66,7 @@ class ReadContext {
   void read(std::string_view field, bool& out);
   void read(std::string_view field, std::string& out);
   void read(std::string_view field, Vec2& out);            // [x, y]
-  void read(std::string_view field, Vec3& out);            // [x, y] or [x, y, z]
+  void read(std::string_view field, Vec3& out);            // [x, y, z], or [x, y] keeping z
   void read(std::string_view field, Color& out);           // [r, g, b(, a)] in 0..1, or "#RRGGBB(AA)"
   void read(std::string_view field, ImageName& out);       // checked against the catalogue
   void read(std::string_view field, SoundName& out);       // checked against the catalogue

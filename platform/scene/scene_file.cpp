@@ -79,7 +79,7 @@ class Loader {
   SceneBuild run(std::string_view text, const std::string& file) {
     json doc;
     if (parse(text, file, doc)) readDocument(doc, file);
-    if (state_.errors.empty()) resolveReferences();
+    resolveReferences();
     if (!state_.errors.empty()) return failure();
     return build();
   }
