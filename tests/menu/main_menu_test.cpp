@@ -1,0 +1,207 @@
+// The main menu as shipped in scenes/MainMenu.json: privacy notice, advertising set-up, the
+// privacy page, the back key, the exit pop-up and the background music.
+#include <algorithm>
+
+#include "game/flow/main_menu.h"
+#include "game/flow/sound_script.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/scene/scene_file.h"
+#include "support/engine_fixture.h"
+
+namespace ll::test {
+namespace {
+
+using Call = RecordingAdService::Call;
+
+// Counts writes, so a test can tell a key was not written again.
+class CountingSettings final : public SettingsStore {
+ public:
+  int getInt(std::string_view k) const override { return inner.getInt(k); }
+  void setInt(std::string_view k, int v) override {
+    ++writes[std::string(k)];
+    inner.setInt(k, v);
+  }
+  bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
+  MemorySettings inner;
+  std::map<std::string, int> writes;
+};
+
+class MainMenu : public EngineFixture {
+ protected:
+  MainMenu() {
+    catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
+    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    services().settings = &counting;
+    services().ads = &recAds;
+    if (!soundBank().find("music_menu")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
+  }
+  void openMenu() {
+    engine().loadScene("MainMenu");
+    host.frame();
+    ASSERT_EQ(engine().sceneName(), "MainMenu") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+  }
+  bool shown(const char* path) {
+    GameObject* o = engine().find(path);
+    return o && o->activeInHierarchy();
+  }
+  GameObject& at(const char* path) {
+    GameObject* o = engine().find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  int lines(const char* text) {
+    const auto& c = log::captured();
+    return static_cast<int>(std::count(c.begin(), c.end(), std::string(text)));
+  }
+
+  AssetCatalog catalog;
+  CountingSettings counting;
+  RecordingAdService recAds{counting};
+};
+
+TEST_F(MainMenu, FirstRunShowsTheNoticeAndAcceptingStoresBothKeysAndStartsAdverts) {
+  for (bool online : {true, false}) {
+    SCOPED_TRACE(online ? "online" : "offline");
+    engine().reset();
+    resetRunState();
+    log::clear();
+    recAds.clear();
+    counting.inner = MemorySettings();
+    net.set(online);
+    openMenu();
+    EXPECT_TRUE(shown("UI/StartPrivacy"));
+    EXPECT_EQ(lines("Not initialize"), online ? 1 : 0);
+    EXPECT_EQ(recAds.count(Call::Initialise), 0);
+    host.tap(at("UI/StartPrivacy/AcceptButton"));
+    EXPECT_FALSE(shown("UI/StartPrivacy"));
+    EXPECT_EQ(counting.getInt("PRIVACY"), 1);
+    EXPECT_EQ(counting.getInt("ConsentSet"), 1);
+    EXPECT_EQ(recAds.count(Call::Initialise), 1);
+    EXPECT_EQ(recAds.count(Call::ShowBanner), 1) << "accepting shows the banner even without internet";
+    EXPECT_TRUE(recAds.calls().back().options.personalised);
+    EXPECT_TRUE(recAds.calls().back().options.childDirected);
+    EXPECT_EQ(lines("initialize"), 1);
+    EXPECT_TRUE(game::mainScriotMainMenu::banner);
+  }
+}
+
+TEST_F(MainMenu, AdvertisingIsInitialisedOncePerRunAndTheBannerShownOnEveryVisit) {
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  EXPECT_FALSE(shown("UI/StartPrivacy"));
+  EXPECT_EQ(recAds.count(Call::Initialise), 1);
+  EXPECT_EQ(lines("initialize"), 1);
+  EXPECT_EQ(counting.writes["PRIVACY"], 1);
+  EXPECT_FALSE(recAds.calls().front().options.personalised) << "no ConsentSet stored: not personalised";
+  engine().loadScene("LoadingScene");
+  host.frame();
+  openMenu();
+  EXPECT_EQ(recAds.count(Call::Initialise), 1);
+  EXPECT_EQ(counting.writes["PRIVACY"], 1) << "not written again";
+  EXPECT_EQ(recAds.count(Call::ShowBanner), 3) << "menu, loading screen (banner flag set), menu again";
+}
+
+TEST_F(MainMenu, NoInternetWithTheNoticeAcceptedTriesAgainOnTheNextVisit) {
+  counting.inner.setInt("PRIVACY", 1);
+  net.set(false);
+  openMenu();
+  EXPECT_EQ(recAds.count(Call::Initialise), 0);
+  EXPECT_EQ(recAds.count(Call::ShowBanner), 0);
+  EXPECT_TRUE(log::captured().empty());
+  net.set(true);
+  engine().loadScene("MainMenu");
+  host.frame();
+  EXPECT_EQ(recAds.count(Call::Initialise), 1);
+}
+
+TEST_F(MainMenu, BackKeyWhileTheNoticeShowsOpensNothing) {
+  openMenu();
+  host.holdBack(5);
+  EXPECT_FALSE(shown("UI/ExitPopUp"));
+  EXPECT_FALSE(shown("UI/ExitDim"));
+  EXPECT_EQ(lines("Exit Button Pressed"), 0);
+}
+
+TEST_F(MainMenu, HeldBackKeyOpensThePopUpOnceAndHidesTheButtonsOnce) {
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  EXPECT_FALSE(shown("UI/ExitPopUp"));
+  host.holdBack(6);
+  EXPECT_EQ(lines("Exit Button Pressed"), 1);
+  EXPECT_TRUE(shown("UI/ExitPopUp"));
+  EXPECT_TRUE(shown("UI/ExitDim"));
+  for (const char* b : {"UI/PlayButton", "UI/ExitButton", "UI/PrivacyButton"}) EXPECT_FALSE(shown(b)) << b;
+  host.tap(at("UI/ExitPopUp/NoButton"));
+  EXPECT_FALSE(shown("UI/ExitPopUp"));
+  for (const char* b : {"UI/PlayButton", "UI/ExitButton", "UI/PrivacyButton"}) EXPECT_TRUE(shown(b)) << b;
+  EXPECT_FALSE(app.quitRequested());
+  host.tap(at("UI/ExitButton"));
+  EXPECT_TRUE(shown("UI/ExitPopUp")) << "the exit button asks the same question";
+  host.tap(at("UI/ExitPopUp/YesButton"));
+  EXPECT_TRUE(app.quitRequested());
+}
+
+TEST_F(MainMenu, PrivacyPageTogglesAndTheBackKeyThenOnlyReachesThePopUp) {
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  host.tap(at("UI/PrivacyButton"));
+  EXPECT_TRUE(shown("UI/PrivacyPolicy"));
+  for (const char* b : {"UI/PlayButton", "UI/ExitButton", "UI/PrivacyButton"}) EXPECT_FALSE(shown(b)) << b;
+  // A released back key alone does not open the exit panel while the page is open ...
+  engine().input().feedKeyTap(Key::Back);
+  host.frames(2);
+  EXPECT_EQ(lines("Exit Button Pressed"), 1) << "... but the pop-up does not look at the page";
+  EXPECT_TRUE(shown("UI/ExitPopUp"));
+  host.tap(at("UI/ExitPopUp/NoButton"));
+  host.tap(at("UI/PrivacyPolicy/CloseButton"));
+  EXPECT_FALSE(shown("UI/PrivacyPolicy"));
+  for (const char* b : {"UI/PlayButton", "UI/ExitButton", "UI/PrivacyButton"}) EXPECT_TRUE(shown(b)) << b;
+}
+
+TEST_F(MainMenu, ReturningReplacesTheKeptMusicObject) {
+  openMenu();
+  host.frame();
+  ObjectRef first = game::soundScript::bgMusic;
+  ASSERT_TRUE(first.alive());
+  ASSERT_NE(first->get<AudioSource>(), nullptr);
+  EXPECT_TRUE(first->get<AudioSource>()->isPlaying());
+  engine().loadScene("LoadingScene");
+  host.frames(2);
+  EXPECT_TRUE(first.alive()) << "the music survives the change of scene";
+  openMenu();
+  host.frames(2);
+  EXPECT_FALSE(first.alive());
+  ObjectRef second = game::soundScript::bgMusic;
+  ASSERT_TRUE(second.alive());
+  EXPECT_NE(second.handle(), first.handle());
+  EXPECT_EQ(engine().findAll("BackgroundMusic").size(), 1u);
+}
+
+TEST_F(MainMenu, TitlePulsesAndTheTrainCrossesInALoop) {
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  host.seconds(1.0);
+  EXPECT_NEAR(at("Title").localScale().x, 1.2f, 0.02f);
+  host.seconds(1.0);
+  EXPECT_NEAR(at("Title").localScale().x, 1.0f, 0.02f);
+  const float startX = 12;
+  host.seconds(2.0);  // 4 s and the opening frame: just past half of the 8 s crossing
+  const float pass = (4.0f + 1.0f / 60.0f) / 8.0f;
+  EXPECT_NEAR(at("Train").position().x, startX + (-16.32f - startX) * pass, 0.01f);
+  host.seconds(4.0);
+  EXPECT_GT(at("Train").position().x, 10.0f) << "the next pass starts again from the right";
+  EXPECT_NEAR(at("Train").position().y, -0.95f, 1e-3);
+}
+
+TEST_F(MainMenu, PlayLeadsThroughTheLoadingScreen) {
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  host.tap(at("UI/PlayButton"));
+  for (int i = 0; i < 120 && engine().sceneName() != "LoadingScene"; ++i) host.frame();
+  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  EXPECT_EQ(recAds.count(Call::HideBanner), 1);
+}
+
+}  // namespace
+}  // namespace ll::test
