@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
@@ -23,6 +25,9 @@ Bounds UiElement::rect() const {
 void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
 
 void Button::click() {
+  if (!clickSound.empty()) {
+    if (const PcmBuffer* clip = soundBank().find(clickSound)) audioDevice().play(*clip, false, 1.0f);
+  }
   // Copy: an action may add listeners to this very button.
   auto actions = onClick;
   for (auto& a : actions)

@@ -60,6 +60,7 @@ class Button final : public ComponentOf<Button, UiElement> {
  public:
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
+  std::string clickSound;  // played once on every click, before the actions
   std::string_view typeName() const override { return "Button"; }
   void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void click();

@@ -158,6 +158,7 @@ void registerCoreComponentReaders() {
     auto b = std::make_unique<Button>();
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
+    ctx.readSound("clickSound", b->clickSound);
     if (const json* list = ctx.take("onClick")) {
       if (!list->is_array()) ctx.error("onClick", std::string("expected a list of actions, got ") + list->type_name());
       else
