@@ -1,0 +1,353 @@
+// little-loco: the desktop game. An SDL window (landscape, resizable, F11 for full screen),
+// mouse and touch as the one pointer, Escape and the Android back button as the back key,
+// SDL_mixer sound, the house adverts, and the scene files from the main menu on.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sdl_mixer_device.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+#include "platform/render/sdl_renderer.h"
+#include "platform/scene/asset_catalog.h"
+#include "platform/scene/scene_file.h"
+#include "platform/services/reachability.h"
+#include "platform/services/sdl_app_control.h"
+#include "platform/services/sdl_house_ads.h"
+#include "platform/services/services.h"
+#include "platform/services/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: little-loco [--log] [--offline] [--frames N] [--settings FILE]\n"
+    "  --log            echo the game's diagnostic lines to stderr\n"
+    "  --offline        act as if the internet were unreachable\n"
+    "  --frames N       run N frames, then quit (smoke tests)\n"
+    "  --settings FILE  keep the stored settings in FILE instead of the user's data folder\n";
+
+// The window opens at a landscape phone shape, smaller when the desktop cannot hold it.
+constexpr int kStartWidth = 1280, kStartHeight = 720;
+// The first scene.
+constexpr const char* kFirstScene = "MainMenu";
+
+struct Options {
+  bool log = false;
+  bool offline = false;
+  long frames = -1;  // -1: until closed
+  fs::path settings;
+};
+
+int usage(const std::string& problem) {
+  std::fprintf(stderr, "little-loco: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+// Parses the options; an error text when they are wrong.
+std::optional<std::string> parse(int argc, char** argv, Options& out, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string opt = argv[i];
+    if (opt == "--help" || opt == "-h") {
+      help = true;
+    } else if (opt == "--log") {
+      out.log = true;
+    } else if (opt == "--offline") {
+      out.offline = true;
+    } else if (opt == "--frames" || opt == "--settings") {
+      if (i + 1 >= argc) return opt + " needs a value";
+      const std::string value = argv[++i];
+      if (opt == "--settings") {
+        if (value.empty()) return "--settings needs a file name";
+        out.settings = value;
+        continue;
+      }
+      char* end = nullptr;
+      const long n = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || n < 0) return "--frames needs a whole number of frames, not \"" + value + "\"";
+      out.frames = n;
+    } else {
+      return "unknown option \"" + opt + "\"";
+    }
+  }
+  return std::nullopt;
+}
+
+fs::path exeDir() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  fs::path p = base;
+  SDL_free(base);
+  return p;
+}
+
+// The first of the candidates that holds the marker path.
+fs::path firstWith(const std::vector<fs::path>& candidates, const fs::path& marker) {
+  std::error_code ec;
+  for (const fs::path& c : candidates)
+    if (!c.empty() && fs::exists(c / marker, ec)) return c;
+  return {};
+}
+
+fs::path settingsFile(const Options& o) {
+  if (!o.settings.empty()) return o.settings;
+  char* pref = SDL_GetPrefPath("LittleLoco", "little-loco");
+  if (!pref) return {};
+  fs::path p = fs::path(pref) / "settings.txt";
+  SDL_free(pref);
+  return p;
+}
+
+// Window size that fits the desktop's usable area, keeping the start shape.
+void startSize(int& w, int& h) {
+  w = kStartWidth;
+  h = kStartHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+  const float fit = std::min({1.0f, usable.w * 0.95f / w, usable.h * 0.9f / h});
+  w = static_cast<int>(w * fit);
+  h = static_cast<int>(h * fit);
+}
+
+// Turns SDL events into the engine's one pointer and back key. A press and release that both
+// arrive between two frames are fed as a tap, so no touch or key press is lost.
+class DesktopInput {
+ public:
+  explicit DesktopInput(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+
+  void beginBatch() {
+    pointerDownInBatch_ = false;
+    backDownInBatch_ = false;
+  }
+
+  // False when the event asks the loop to end.
+  bool handle(const SDL_Event& e) {
+    ll::Input& in = ll::engine().input();
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (isBack(e.key.keysym)) {
+          in.feedKey(ll::Key::Back, true);
+          backDownInBatch_ = true;
+        } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+      case SDL_KEYUP:
+        if (isBack(e.key.keysym)) {
+          in.feedKey(ll::Key::Back, false);
+          if (backDownInBatch_) in.feedKeyTap(ll::Key::Back);
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+        press(mousePixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+        release(mousePixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+        in.feedPointerPosition(mousePixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        if (fingerDown_) break;  // the first finger is the pointer; others are ignored
+        fingerDown_ = true;
+        finger_ = e.tfinger.fingerId;
+        press(fingerPixels(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERMOTION:
+        if (fingerDown_ && finger_ == e.tfinger.fingerId) in.feedPointerPosition(fingerPixels(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (fingerDown_ && finger_ == e.tfinger.fingerId) {
+          release(fingerPixels(e.tfinger.x, e.tfinger.y));
+          fingerDown_ = false;
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+ private:
+  static bool isBack(const SDL_Keysym& k) {
+    return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
+  }
+  void press(ll::Vec2 p) {
+    ll::engine().input().feedPointer(true, p);
+    pointerDownInBatch_ = true;
+  }
+  void release(ll::Vec2 p) {
+    ll::Input& in = ll::engine().input();
+    in.feedPointer(false, p);
+    if (pointerDownInBatch_) in.feedPointerTap(p);
+  }
+  // Mouse events are in window points; the engine's screen is the renderer's pixels, which
+  // differ on high-density displays.
+  ll::Vec2 mousePixels(int x, int y) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return {x * static_cast<float>(ow) / std::max(1, ww), y * static_cast<float>(oh) / std::max(1, wh)};
+  }
+  // Fingers come as fractions of the window.
+  ll::Vec2 fingerPixels(float x, float y) const {
+    int ow = 1, oh = 1;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    return {x * ow, y * oh};
+  }
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_FingerID finger_ = 0;
+  bool fingerDown_ = false;
+  bool pointerDownInBatch_ = false;
+  bool backDownInBatch_ = false;
+};
+
+// Owns the SDL window and renderer, released in the right order on every way out.
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~Window() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+};
+
+int fail(const std::string& problem) {
+  std::fprintf(stderr, "little-loco: cannot start: %s\n", problem.c_str());
+  return 1;
+}
+
+int run(const Options& opt) {
+  // Where the assets and scenes are: next to the program first, then the build's own.
+  const fs::path here = exeDir();
+  const fs::path assetDir = firstWith({here / "assets", LL_DEFAULT_ASSET_DIR}, "art");
+  if (assetDir.empty()) return fail("no assets folder next to the program or at " LL_DEFAULT_ASSET_DIR);
+  const fs::path firstSceneFile = std::string(kFirstScene) + ".json";
+  const fs::path scenesDir = firstWith({here / "scenes", LL_BUILT_SCENES_DIR, LL_SOURCE_SCENES_DIR}, firstSceneFile);
+  if (scenesDir.empty()) return fail("no scenes folder holding " + firstSceneFile.string());
+
+  Window win;
+  int w = 0, h = 0;
+  startSize(w, h);
+  win.window = SDL_CreateWindow("Little Loco", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win.window) return fail(std::string("no window: ") + SDL_GetError());
+  SDL_SetWindowMinimumSize(win.window, 480, 270);
+  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir);
+  if (!built.renderer) return fail(built.error);
+  ll::SdlRenderer& renderer = *built.renderer;
+
+  const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
+  if (!soundErrors.empty()) {
+    for (const std::string& e : soundErrors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
+    return fail("the sounds above could not be made");
+  }
+  ll::SdlMixerDevice audio;
+  ll::setAudioDevice(&audio);
+
+  // Services. The settings file is rewritten on every change, so quitting loses nothing.
+  const fs::path settingsPath = settingsFile(opt);
+  std::unique_ptr<ll::SettingsStore> settings;
+  if (settingsPath.empty()) {
+    ll::log::warning(std::string("no folder for stored settings (") + SDL_GetError() +
+                     "); settings last until the game closes");
+    settings = std::make_unique<ll::MemorySettings>();
+  } else {
+    settings = std::make_unique<ll::FileSettings>(settingsPath);
+  }
+  ll::SdlAppControl app;
+  ll::SystemReachability reachability;
+  reachability.forceOffline(opt.offline);
+  ll::HouseAds ads(*settings);
+  ads.attach(renderer);
+  ll::services() = ll::Services{settings.get(), &ads, &app, &reachability};
+
+  ll::resetRunState();
+  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
+  ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{scenesDir, &catalog}));
+  ll::engine().loadScene(kFirstScene);
+
+  DesktopInput input(win.window, win.renderer);
+  const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  int status = 0;
+  for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    input.beginBatch();
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e))
+      if (!input.handle(e)) open = false;
+    if (!open || app.quitRequested()) break;
+
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(win.renderer, &ow, &oh);
+    ll::engine().setScreenSize(static_cast<float>(ow), static_cast<float>(oh));
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last) * tickSeconds;
+    last = now;
+    ll::engine().frame(frame == 0 ? 0.0 : dt);
+    if (frame == 0 && ll::engine().sceneName() != kFirstScene) {
+      status = fail(std::string("the scene ") + kFirstScene + " did not load (see above)");
+      break;
+    }
+    renderer.drawFrame();
+    SDL_RenderPresent(win.renderer);
+    if (app.quitRequested()) break;
+  }
+
+  // Scripts go before the services and devices they use.
+  ll::engine().reset();
+  ll::engine().setSceneProvider(nullptr);
+  ll::audioDevice().stopAll();
+  ll::setAudioDevice(nullptr);
+  ll::services() = ll::Services{};
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options opt;
+  bool help = false;
+  if (auto problem = parse(argc, argv, opt, help)) return usage(*problem);
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  ll::log::setEcho(opt.log);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "little-loco: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  const int status = run(opt);
+  SDL_Quit();
+  return status;
+}
