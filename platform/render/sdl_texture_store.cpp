@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -17,22 +18,44 @@ struct Decoded {
   std::string file;
   SDL_Surface* surface = nullptr;
   std::string error;
+  std::uintmax_t bytes = 0;
 };
 
-// Decoding is the slow part of start-up; the files are independent, so it runs in parallel.
-// Textures are then made on the calling thread, which owns the renderer.
-void decodeAll(std::vector<Decoded>& items) {
+// Decoding is the slow part of start-up; the files are independent, so it runs in parallel,
+// biggest files first, each worker taking the next file left. Each picture is also converted
+// to the renderer's own pixel format there, so making the texture is a plain copy. Textures
+// are then made on the calling thread, which owns the renderer.
+void decodeAll(std::vector<Decoded>& items, Uint32 format) {
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::atomic<std::size_t> next{0};
   std::vector<std::future<void>> jobs;
   for (unsigned w = 0; w < workers; ++w)
-    jobs.push_back(std::async(std::launch::async, [&items, w, workers] {
-      for (std::size_t i = w; i < items.size(); i += workers) {
+    jobs.push_back(std::async(std::launch::async, [&items, &next, format] {
+      for (std::size_t i = next++; i < items.size(); i = next++) {
         Decoded& d = items[i];
         d.surface = IMG_Load(d.file.c_str());
-        if (!d.surface) d.error = IMG_GetError();
+        if (!d.surface) {
+          d.error = IMG_GetError();
+        } else if (format != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != format) {
+          if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, format, 0)) {
+            SDL_FreeSurface(d.surface);
+            d.surface = converted;
+          }
+        }
       }
     }));
   for (auto& j : jobs) j.wait();
+}
+
+// The renderer's first texture format that keeps alpha, or unknown to leave pictures as read.
+Uint32 textureFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+    const Uint32 f = info.texture_formats[i];
+    if (SDL_ISPIXELFORMAT_ALPHA(f) && !SDL_ISPIXELFORMAT_FOURCC(f)) return f;
+  }
+  return SDL_PIXELFORMAT_UNKNOWN;
 }
 
 }  // namespace
@@ -54,11 +77,13 @@ std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
   std::vector<Decoded> items;
   for (const auto& entry : std::filesystem::directory_iterator(artDir, ec)) {
     if (entry.path().extension() != ".png") continue;
-    items.push_back({entry.path().stem().string(), entry.path().string(), nullptr, {}});
+    std::error_code sizeError;  // an unreadable size only loses its place in the queue
+    const std::uintmax_t bytes = entry.file_size(sizeError);
+    items.push_back({entry.path().stem().string(), entry.path().string(), nullptr, {}, sizeError ? 0 : bytes});
   }
   if (ec) return "cannot list " + artDir.string() + ": " + ec.message();
-  std::sort(items.begin(), items.end(), [](const Decoded& a, const Decoded& b) { return a.name < b.name; });
-  decodeAll(items);
+  std::sort(items.begin(), items.end(), [](const Decoded& a, const Decoded& b) { return a.bytes > b.bytes; });
+  decodeAll(items, textureFormat(renderer_));
 
   std::string error;
   for (Decoded& d : items) {
