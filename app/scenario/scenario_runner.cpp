@@ -1,0 +1,342 @@
+#include "app/scenario/scenario_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "app/scenario/object_path.h"
+#include "game/flow/loading_scene.h"
+#include "platform/audio/audio_device.h"
+#include "platform/log/log.h"
+#include "platform/loop/run_state.h"
+#include "platform/render/ui.h"
+#include "platform/scene/game_object.h"
+#include "platform/services/services.h"
+
+namespace ll::scenario {
+
+namespace {
+
+std::string num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+bool near(double a, double b, double tolerance) { return std::abs(a - b) <= tolerance; }
+
+// Difference of two angles in degrees, the shorter way round.
+double angleGap(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 360.0);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
+std::optional<double> asNumber(const std::string& s) {
+  double v = 0;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+  if (ec != std::errc() || p != e || b == e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+RecordingAdService::Call callOf(AdKind k) {
+  switch (k) {
+    case AdKind::Init: return RecordingAdService::Call::Initialise;
+    case AdKind::Banner: return RecordingAdService::Call::ShowBanner;
+    case AdKind::Hide: return RecordingAdService::Call::HideBanner;
+    case AdKind::Interstitial: return RecordingAdService::Call::RequestInterstitial;
+  }
+  return RecordingAdService::Call::Initialise;
+}
+
+const char* adWord(AdKind k) {
+  switch (k) {
+    case AdKind::Init: return "init";
+    case AdKind::Banner: return "banner";
+    case AdKind::Hide: return "hide";
+    case AdKind::Interstitial: return "interstitial";
+  }
+  return "?";
+}
+
+// Why an object is not active in the hierarchy: its own flag, or the nearest inactive parent.
+std::string inactiveReason(const GameObject& o) {
+  if (!o.activeSelf()) return "its own active flag is off";
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (!p->activeSelf()) return "its parent " + describe(*p) + " is inactive";
+  return "it is inactive";
+}
+
+template <class T>
+std::string component(const GameObject& o, const char* typeName, T*& out) {
+  out = o.get<T>();
+  return out ? "" : describe(o) + " has no " + typeName;
+}
+
+}  // namespace
+
+std::string formatFailure(const std::string& file, const Failure& f) {
+  return file + ":" + std::to_string(f.line) + ": " + f.source + ": " + f.message;
+}
+
+ScenarioRunner::ScenarioRunner(RunnerOptions options)
+    : options_(std::move(options)), settings_(options_.settings ? options_.settings : &ownSettings_) {}
+
+ScenarioRunner::~ScenarioRunner() {
+  engine().reset();
+  engine().setSceneProvider({});
+  services() = Services{};
+}
+
+void ScenarioRunner::startRun() {
+  engine().reset();
+  engine().setScreenSize(kScreenWidth, kScreenHeight);
+  engine().setSceneProvider(options_.scenes);
+  log::clear();
+  resetRunState();
+  ads_ = std::make_unique<RecordingAdService>(*settings_);
+  app_.reset();
+  defaultAudioDevice().reset();
+  setAudioDevice(nullptr);
+  services() = Services{settings_, ads_.get(), &app_, &net_};
+  pointer_ = {};
+  logMark_ = 0;
+}
+
+std::optional<Failure> ScenarioRunner::run(const Scenario& scenario) {
+  // Mistakes that can be seen without playing fail before anything runs.
+  for (const Command& c : scenario.commands)
+    if (std::string e = checkBeforeRun(c); !e.empty()) return Failure{c.line, c.source, std::move(e)};
+
+  if (settings_ == &ownSettings_) ownSettings_ = MemorySettings{};
+  net_.set(true);
+  startRun();
+  for (const Command& c : scenario.commands)
+    if (std::string e = execute(c); !e.empty()) return Failure{c.line, c.source, std::move(e)};
+  return std::nullopt;
+}
+
+std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
+  if (c.kind == CommandKind::ExpectValue && !runValues().contains(c.path)) {
+    // Name the values of the same class, or all of them when the class is unknown too.
+    const std::string cls = c.path.substr(0, c.path.find('.') + 1);
+    std::string known;
+    for (auto& [name, read] : runValues())
+      if (name.starts_with(cls)) known += (known.empty() ? "" : ", ") + name;
+    if (known.empty())
+      for (auto& [name, read] : runValues()) known += (known.empty() ? "" : ", ") + name;
+    return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
+  }
+  if (c.kind == CommandKind::Screenshot && !options_.screenshotDir.empty() && !options_.screenshot)
+    return "screenshots were asked for but there is nothing to draw them with";
+  return "";
+}
+
+std::string ScenarioRunner::openScene(const std::string& name) {
+  engine().loadScene(name);
+  const std::size_t before = log::engineMessages().size();
+  host_.frame();
+  if (engine().sceneName() == name) return "";
+  const auto& messages = log::engineMessages();
+  for (std::size_t i = messages.size(); i > before; --i)
+    if (messages[i - 1].starts_with("error:")) return "scene \"" + name + "\" did not open: " + messages[i - 1];
+  return "scene \"" + name + "\" did not open; the scene is \"" + engine().sceneName() + "\"";
+}
+
+std::string ScenarioRunner::expectLog(const Command& c) {
+  const auto& lines = log::captured();
+  const std::size_t dropped = log::capturedDropped();
+  const std::size_t from = logMark_ > dropped ? logMark_ - dropped : 0;
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i] == c.text) {
+      logMark_ = dropped + i + 1;
+      return "";
+    }
+  std::string seen;
+  const std::size_t shown = std::min<std::size_t>(lines.size() - std::min(from, lines.size()), 5);
+  for (std::size_t i = lines.size() - shown; i < lines.size(); ++i) seen += (seen.empty() ? "" : ", ") + quote(lines[i]);
+  return "no such log line since the last matched one; " +
+         (seen.empty() ? std::string("nothing was written since") : "the last lines since: " + seen);
+}
+
+std::string ScenarioRunner::expectNoLog(const Command& c) const {
+  const auto& lines = log::captured();
+  const std::size_t dropped = log::capturedDropped();
+  const std::size_t from = logMark_ > dropped ? logMark_ - dropped : 0;
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i] == c.text)
+      return logMark_ == 0 ? "the line was written since the run began" : "the line was written after the last matched one";
+  return "";
+}
+
+std::string ScenarioRunner::execute(const Command& c) {
+  // The one object a command's PATH must name.
+  GameObject* obj = nullptr;
+  auto lookup = [&](const std::string& path) -> std::string {
+    Lookup l = findOne(path);
+    obj = l.object;
+    return l.error;
+  };
+
+  switch (c.kind) {
+    case CommandKind::Scene:
+      return openScene(c.path);
+    case CommandKind::Load:
+      game::LoadingScene::LoadScene(c.count);
+      return "";
+    case CommandKind::Frames:
+      host_.frames(c.count);
+      return "";
+    case CommandKind::Seconds:
+      host_.seconds(c.x);
+      return "";
+    case CommandKind::Tap:
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      pointer_ = engine().screenPointOf(*obj);
+      host_.tapAt(pointer_);
+      return "";
+    case CommandKind::Press:
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      pointer_ = engine().screenPointOf(*obj);
+      host_.pointerDown(pointer_);
+      host_.frame();
+      return "";
+    case CommandKind::MoveTo: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Vec2 from = pointer_, to = engine().screenPointOf(*obj);
+      for (int i = 1; i <= c.count; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(c.count);
+        pointer_ = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        host_.pointerMove(pointer_);
+        host_.frame();
+      }
+      return "";
+    }
+    case CommandKind::Release:
+      host_.pointerUp();
+      host_.frame();
+      return "";
+    case CommandKind::Drag: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Vec2 from = engine().screenPointOf(*obj);
+      if (auto e = lookup(c.to); !e.empty()) return "TO: " + e;
+      pointer_ = engine().screenPointOf(*obj);
+      host_.drag(from, pointer_, c.count);
+      return "";
+    }
+    case CommandKind::KeyBack:
+      host_.backKey();
+      return "";
+    case CommandKind::HoldBack:
+      host_.holdBack(c.count);
+      return "";
+    case CommandKind::Online:
+      net_.set(c.flag);
+      return "";
+    case CommandKind::Setting:
+      settings_->setInt(c.path, c.intValue);
+      return "";
+    case CommandKind::Restart: {
+      startRun();
+      const auto name = game::sceneNameForNumber(0);
+      return openScene(*name);
+    }
+    case CommandKind::Screenshot: {
+      if (options_.screenshotDir.empty()) return "";
+      const std::string e = options_.screenshot(options_.screenshotDir / (c.path + ".png"));
+      return e.empty() ? "" : "no screenshot: " + e;
+    }
+
+    case CommandKind::ExpectActive:
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      return obj->activeInHierarchy() ? "" : describe(*obj) + " is inactive: " + inactiveReason(*obj);
+    case CommandKind::ExpectInactive:
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      return obj->activeInHierarchy() ? describe(*obj) + " is active" : "";
+    case CommandKind::ExpectMissing: {
+      const auto found = findObjects(c.path);
+      if (found.empty()) return "";
+      std::string list;
+      for (const GameObject* o : found) list += (list.empty() ? "" : "; ") + describe(*o);
+      return "found " + std::to_string(found.size()) + (found.size() == 1 ? " object: " : " objects: ") + list;
+    }
+    case CommandKind::ExpectScene:
+      return engine().sceneName() == c.path ? "" : "the scene is " + quote(engine().sceneName());
+    case CommandKind::ExpectLog:
+      return expectLog(c);
+    case CommandKind::ExpectNoLog:
+      return expectNoLog(c);
+    case CommandKind::ExpectSetting:
+      if (!settings_->hasKey(c.path)) return c.path + " is not set";
+      if (settings_->getInt(c.path) != c.intValue) return c.path + " is " + std::to_string(settings_->getInt(c.path));
+      return "";
+    case CommandKind::ExpectNoSetting:
+      return settings_->hasKey(c.path) ? c.path + " is set to " + std::to_string(settings_->getInt(c.path)) : "";
+    case CommandKind::ExpectText: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      Text* t = nullptr;
+      if (auto e = component(*obj, "Text", t); !e.empty()) return e;
+      return t->text == c.text ? "" : "the text is " + quote(t->text);
+    }
+    case CommandKind::ExpectFill: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      Image* img = nullptr;
+      if (auto e = component(*obj, "Image", img); !e.empty()) return e;
+      return near(img->fillAmount(), c.x, kValueTolerance) ? "" : "the fill amount is " + num(img->fillAmount());
+    }
+    case CommandKind::ExpectPosition: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Vec3 p = obj->position();
+      if (near(p.x, c.x, kTransformTolerance) && near(p.y, c.y, kTransformTolerance)) return "";
+      return "the world position is " + num(p.x) + " " + num(p.y);
+    }
+    case CommandKind::ExpectRotation: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const double z = obj->rotation().z;
+      return angleGap(z, c.x) <= kTransformTolerance ? "" : "the world rotation is " + num(z);
+    }
+    case CommandKind::ExpectScale: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Vec3 s = obj->localScale();
+      if (near(s.x, c.x, kTransformTolerance) && near(s.y, c.y, kTransformTolerance)) return "";
+      return "the local scale is " + num(s.x) + " " + num(s.y);
+    }
+    case CommandKind::ExpectInteractable: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      Button* b = nullptr;
+      if (auto e = component(*obj, "Button", b); !e.empty()) return e;
+      if (b->interactable == c.flag) return "";
+      return b->interactable ? "the button is interactable" : "the button is not interactable";
+    }
+    case CommandKind::ExpectAds: {
+      const int n = ads_->count(callOf(c.ad));
+      if (n == c.count) return "";
+      return "the advertising service got " + std::to_string(n) + " " + adWord(c.ad) + (n == 1 ? " call" : " calls");
+    }
+    case CommandKind::ExpectValue: {
+      const auto it = runValues().find(c.path);
+      const std::string actual = it->second();
+      const auto want = asNumber(c.text), have = asNumber(actual);
+      const bool same = want && have ? near(*want, *have, kValueTolerance) : actual == c.text;
+      return same ? "" : c.path + " is " + actual;
+    }
+    case CommandKind::ExpectTimescale: {
+      const double s = engine().time().timeScale();
+      return near(s, c.x, kValueTolerance) ? "" : "the time scale is " + num(s);
+    }
+  }
+  return "";
+}
+
+}  // namespace ll::scenario
