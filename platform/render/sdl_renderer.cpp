@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
@@ -175,16 +176,24 @@ void SdlRenderer::execute() {
 // --- World ---------------------------------------------------------------------------------
 
 void SdlRenderer::addSprites(const Frame& f) {
-  sprites_.clear();
+  world_.clear();
   engine().visitAll([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* s = dynamic_cast<const Sprite*>(c.get()); s && s->isActiveAndEnabled()) sprites_.push_back(s);
+    for (auto& c : o.components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, s, nullptr});
+      else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get()); e && e->liveCount() > 0)
+        world_.push_back({e->sortingOrder, nullptr, e});
+    }
   });
   // Higher sorting order in front; equal orders keep tree order.
-  std::stable_sort(sprites_.begin(), sprites_.end(),
-                   [](const Sprite* a, const Sprite* b) { return a->sortingOrder < b->sortingOrder; });
-  for (const Sprite* s : sprites_) {
+  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  for (const WorldItem& item : world_) {
+    if (item.emitter) {
+      addParticles(f, *item.emitter);
+      continue;
+    }
+    const Sprite* s = item.sprite;
     const TextureInfo* tex = picture(s->image);
     const WorldTransform wt = s->object().world();
     Vec2 size = s->size;
@@ -198,6 +207,21 @@ void SdlRenderer::addSprites(const Frame& f) {
     // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
     push(tex, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip),
          s->color, true);
+  }
+}
+
+void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {
+  const TextureInfo* tex = picture(emitter.image);
+  // A particle's size is its width; its height keeps the picture's shape.
+  const float aspect = (tex && tex->width > 0) ? static_cast<float>(tex->height) / tex->width : 1.0f;
+  const std::vector<Particle>& pool = emitter.particles();
+  const std::size_t live = std::min(emitter.liveCount(), pool.size());
+  for (std::size_t i = 0; i < live; ++i) {
+    const Particle& p = pool[i];
+    if (!p.alive) continue;
+    const float w = p.size * f.ppu, h = w * aspect;
+    const Vec2 c = f.world(p.position);
+    push(tex, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, -p.rotation, SDL_FLIP_NONE, p.color, true);
   }
 }
 

@@ -2,6 +2,7 @@
 // Draws one frame of the engine's live scene with an SDL_Renderer: the camera's background
 // inside its no-stretch viewport with ink bars around it, world sprites by sorting order, UI in
 // tree order (screen-fixed last), the frame's immediate quads by depth, then screen overlays.
+// Particles are drawn with the sprites, by their emitter's sorting order.
 
 #include <SDL.h>
 
@@ -21,6 +22,7 @@ namespace ll {
 
 class GameObject;
 class Image;
+class ParticleEmitter;
 class Sprite;
 class Text;
 class UiElement;
@@ -87,6 +89,7 @@ class SdlRenderer {
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
   void addSprites(const Frame& f);
+  void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addUi(const Frame& f);
   void addImage(const Frame& f, const Image& image);
   void addText(const Frame& f, const Text& text);
@@ -108,7 +111,13 @@ class SdlRenderer {
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
   // Scratch lists kept between frames to avoid reallocating.
-  std::vector<const Sprite*> sprites_;
+  // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
+  struct WorldItem {
+    int order;
+    const Sprite* sprite;
+    const ParticleEmitter* emitter;
+  };
+  std::vector<WorldItem> world_;
   std::vector<const GameObject*> worldUi_, fixedUi_;
   std::vector<ImmediateQuad> quads_;
 };

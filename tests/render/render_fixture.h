@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/render/particle_emitter.h"
 #include "platform/render/sdl_offscreen.h"
 #include "support/engine_fixture.h"
 

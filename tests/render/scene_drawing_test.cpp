@@ -96,6 +96,36 @@ TEST_F(SceneDrawing, SortingOrderDecidesOverlapAndTreeOrderBreaksTies) {
   }
 }
 
+TEST_F(SceneDrawing, ParticlesDrawAmongTheSpritesByTheirEmittersOrder) {
+  makeCamera();
+  GameObject& back = make("back");
+  box(back, {0, 1, 0, 1}, {4, 4}, 0);
+  GameObject& front = make("front", nullptr, {2, 0, 0});
+  Sprite& f = box(front, {0, 0, 1, 1}, {2, 4}, 10);
+  GameObject& fx = make("sparks");
+  ParticleEmitter& e = fx.addComponent<ParticleEmitter>();
+  e.image = "white";
+  e.bursts = {{0, 8}};
+  e.startSpeed = 0;
+  e.lifetime = 10;
+  e.startSize = e.endSize = 2.0f;  // 40 px across, centred on the origin
+  e.startColor = e.endColor = {1, 0, 0, 1};
+  e.sortingOrder = 5;  // between the two sprites
+  e.play();
+  draw();
+  ASSERT_GT(e.liveCount(), 0u);
+  EXPECT_TRUE(near(at(145, 100), kRed)) << show(at(145, 100));   // over the green sprite
+  EXPECT_TRUE(near(at(175, 100), kBlue)) << show(at(175, 100));  // under the blue one
+  EXPECT_TRUE(near(at(135, 120), kGreen));                       // only where the particles are
+
+  f.sortingOrder = 2;  // now the particles are in front of both
+  draw();
+  EXPECT_TRUE(near(at(165, 100), kRed)) << show(at(165, 100));
+  e.clear();
+  draw();
+  EXPECT_TRUE(near(at(145, 100), kGreen));
+}
+
 TEST_F(SceneDrawing, TintAlphaAndInactiveObjects) {
   makeCamera();
   GameObject& o = make("half");
