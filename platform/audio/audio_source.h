@@ -18,7 +18,9 @@ class AudioSource final : public ComponentOf<AudioSource> {
  public:
   std::string clip;          // sound name in the sound bank
   bool loop = false;
-  bool playOnStart = false;  // plays when the source first becomes active and enabled
+  // Plays when the source first becomes active and enabled (set it before then: a source added
+  // in code to a live, active object comes on at once).
+  bool playOnStart = false;
 
   AudioSource() = default;
   AudioSource(const AudioSource& other);

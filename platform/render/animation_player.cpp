@@ -143,13 +143,6 @@ void AnimationPlayer::onActiveChanged(bool on) {
   }
   ensureStage();
   livePlayers().add(*this);
-  if (!everActive_) {
-    everActive_ = true;
-    if (current_ < 0 && !clips.empty()) {
-      if (defaultState.empty()) startClip(0);
-      else play(defaultState);
-    }
-  }
 }
 
 const AnimationClip* AnimationPlayer::clip() const {
@@ -178,7 +171,6 @@ void AnimationPlayer::startClip(int index) {
   playing_ = true;
   atPassStart_ = true;
   ++playSerial_;
-  everActive_ = true;  // a state chosen before the first activation is not replaced by the default
   const AnimationClip& c = clips[index];
   trackBindings_.assign(c.tracks.size(), Binding{});
   eventBindings_.assign(c.events.size(), Binding{});
@@ -249,6 +241,13 @@ bool AnimationPlayer::fireEvents(const AnimationClip& c, float from, float to, b
 }
 
 void AnimationPlayer::advance(float dt) {
+  // The first step of a player that nobody told what to play starts its default state. Taken
+  // here rather than on activation, so clips added after the component still count.
+  if (current_ < 0 && !defaultTried_ && !clips.empty()) {
+    defaultTried_ = true;
+    if (defaultState.empty()) startClip(0);
+    else play(defaultState);
+  }
   const AnimationClip* c = clip();
   if (!c || !playing_) return;
   const float len = c->duration();

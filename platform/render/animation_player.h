@@ -73,7 +73,8 @@ struct AnimationClip {
 class AnimationPlayer final : public ComponentOf<AnimationPlayer> {
  public:
   std::vector<AnimationClip> clips;
-  // Played when the player first becomes active and enabled; empty means the first clip.
+  // Played from the first frame the player is active and enabled, unless play() chose a state
+  // before; empty means the first clip.
   std::string defaultState;
 
   AnimationPlayer() = default;
@@ -121,7 +122,7 @@ class AnimationPlayer final : public ComponentOf<AnimationPlayer> {
   float time_ = 0;
   bool playing_ = false;
   bool atPassStart_ = false;  // events at the current time have not fired yet
-  bool everActive_ = false;
+  bool defaultTried_ = false;
   bool live_ = false;
   std::uint32_t playSerial_ = 0;  // bumped by every play(): events can tell they were overtaken
   std::size_t liveSlot_ = 0;

@@ -14,9 +14,9 @@ namespace {
 // Scene files can name this component wherever it is linked in.
 const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 
-// Rate counts are rounded up when this close to a whole particle, so float steps that add
+// Rate counts are rounded up when this close to a whole particle, so frame steps that add
 // up to one second give exactly `rate` particles.
-constexpr float kRateSlack = 1e-4f;
+constexpr double kRateSlack = 1e-3;
 // A particle this close to the end of its life counts as dead (float steps of 1/60 s).
 constexpr float kLifeSlack = 1e-5f;
 // A step longer than this many looping cycles plays these cycles only.
@@ -62,10 +62,6 @@ void ParticleEmitter::onActiveChanged(bool on) {
   ensureStage();
   emitters().add(*this);
   ensurePool();
-  if (!rt_.everActive) {
-    rt_.everActive = true;
-    if (playOnStart) play();
-  }
 }
 
 void ParticleEmitter::ensurePool() {
@@ -78,11 +74,12 @@ void ParticleEmitter::ensurePool() {
 void ParticleEmitter::play() {
   if (!isActiveAndEnabled()) return;  // a switched-off emitter ignores play, as it shows nothing
   ensurePool();
-  rt_.everActive = true;  // a play before the first activation is not repeated by playOnStart
+  rt_.started = true;  // an earlier play() is not repeated by playOnStart
   rt_.playing = true;
   rt_.cycleStart = true;
   rt_.cycleTime = 0;
-  rt_.rateCarry = 0;
+  rt_.emitTime = 0;
+  rt_.rateBorn = 0;
 }
 
 void ParticleEmitter::stop() { rt_.playing = false; }
@@ -93,8 +90,15 @@ void ParticleEmitter::clear() {
 }
 
 float ParticleEmitter::random01() {
-  // xorshift32: small, fast, and the same on every platform.
-  if (rt_.rng == 0) rt_.rng = seed != 0 ? seed : 0x9E3779B9u;
+  // xorshift32: small, fast, and the same on every platform. The seed is mixed first so that
+  // nearby seeds (1, 2, 3) do not start with nearby draws.
+  if (rt_.rng == 0) {
+    std::uint32_t h = seed + 0x9E3779B9u;
+    h = (h ^ (h >> 16)) * 0x85EBCA6Bu;
+    h = (h ^ (h >> 13)) * 0xC2B2AE35u;
+    h ^= h >> 16;
+    rt_.rng = h != 0 ? h : 0x6D2B79F5u;
+  }
   std::uint32_t x = rt_.rng;
   x ^= x << 13;
   x ^= x >> 17;
@@ -134,14 +138,20 @@ void ParticleEmitter::emit(int count) {
   }
 }
 
-void ParticleEmitter::emitOverSpan(float from, float to, bool fromIncluded) {
+void ParticleEmitter::burstsIn(double from, double to, bool fromIncluded) {
   for (const ParticleBurst& b : bursts)
     if ((fromIncluded ? b.time >= from : b.time > from) && b.time <= to) emit(b.count);
-  if (rate > 0 && to > from) {
-    rt_.rateCarry += rate * (to - from);
-    const float whole = std::floor(rt_.rateCarry + kRateSlack);
-    rt_.rateCarry = std::max(0.0f, rt_.rateCarry - whole);
-    emit(static_cast<int>(whole));
+}
+
+void ParticleEmitter::emitByRate(double seconds) {
+  if (rate <= 0 || seconds <= 0) return;
+  // Counted from the emission time as a whole, so no rounding piles up from frame to frame.
+  rt_.emitTime += seconds;
+  const auto due = static_cast<std::uint64_t>(std::floor(rate * rt_.emitTime + kRateSlack));
+  if (due > rt_.rateBorn) {
+    const std::uint64_t n = due - rt_.rateBorn;
+    rt_.rateBorn = due;
+    emit(static_cast<int>(std::min<std::uint64_t>(n, rt_.pool.size())));
   }
 }
 
@@ -155,6 +165,12 @@ void ParticleEmitter::place() {
 }
 
 void ParticleEmitter::advance(float dt) {
+  if (!rt_.started) {
+    // The first step after the emitter first comes on: read here, so settings made after
+    // adding the component still count.
+    rt_.started = true;
+    if (playOnStart) play();
+  }
   ensurePool();
   dt = std::max(dt, 0.0f);
 
@@ -179,29 +195,31 @@ void ParticleEmitter::advance(float dt) {
   if (rt_.playing) {
     const bool fromIncluded = rt_.cycleStart;
     rt_.cycleStart = false;
-    float from = rt_.cycleTime;
-    float to = from + dt;
+    double from = rt_.cycleTime;
+    double to = from + dt;
     if (duration <= 0) {
       // No cycle to run: the bursts at 0 fire once.
-      emitOverSpan(0, 0, fromIncluded);
+      if (fromIncluded) burstsIn(0, 0, true);
       rt_.playing = false;
     } else if (!looping) {
       if (to >= duration) {
         to = duration;
         rt_.playing = false;
       }
-      emitOverSpan(from, to, fromIncluded);
+      burstsIn(from, to, fromIncluded);
+      emitByRate(to - from);
       rt_.cycleTime = to;
     } else {
+      emitByRate(dt);
       bool included = fromIncluded;
       for (int cycles = 0; to >= duration && cycles < kMaxCyclesPerStep; ++cycles) {
-        emitOverSpan(from, duration, included);
+        burstsIn(from, duration, included);
         to -= duration;
         from = 0;
         included = true;
       }
-      to = std::fmod(to, duration);
-      emitOverSpan(from, to, included);
+      to = std::fmod(to, static_cast<double>(duration));
+      burstsIn(from, to, included);
       rt_.cycleTime = to;
     }
   }

@@ -43,7 +43,7 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
   // --- Emission ---
   float duration = 1.0f;       // seconds of one emission cycle
   bool looping = false;        // cycles repeat until stop()
-  bool playOnStart = false;    // plays when first active and enabled
+  bool playOnStart = false;    // plays from the first frame it is active and enabled
   float rate = 0;              // particles per second, spread evenly over the cycle
   std::vector<ParticleBurst> bursts;
   int maxParticles = 64;       // the pool size; further particles are not born
@@ -103,7 +103,8 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
   static detail::LiveSet<ParticleEmitter>& emitters();
 
   void ensurePool();
-  void emitOverSpan(float from, float to, bool fromIncluded);
+  void burstsIn(double from, double to, bool fromIncluded);
+  void emitByRate(double seconds);
   void emit(int count);
   void place();
   float random01();
@@ -115,10 +116,11 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
     std::uint64_t born = 0;
     bool playing = false;
     bool cycleStart = false;  // bursts at the current cycle time have not fired yet
-    bool everActive = false;
+    bool started = false;  // playOnStart has been looked at
     bool inSet = false;
-    float cycleTime = 0;
-    float rateCarry = 0;  // the part of a particle owed by the rate
+    double cycleTime = 0;     // seconds into the current cycle
+    double emitTime = 0;      // seconds of emission since play(), for the rate
+    std::uint64_t rateBorn = 0;  // particles the rate has asked for since play()
     std::uint32_t rng = 0;  // 0 until the first draw seeds it
 
     Runtime() = default;
