@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/desktop_input.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
 #include "platform/log/log.h"
@@ -121,108 +122,6 @@ void startSize(int& w, int& h) {
   h = static_cast<int>(h * fit);
 }
 
-// Turns SDL events into the engine's one pointer and back key. A press and release that both
-// arrive between two frames are fed as a tap, so no touch or key press is lost.
-class DesktopInput {
- public:
-  explicit DesktopInput(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
-
-  void beginBatch() {
-    pointerDownInBatch_ = false;
-    backDownInBatch_ = false;
-  }
-
-  // False when the event asks the loop to end.
-  bool handle(const SDL_Event& e) {
-    ll::Input& in = ll::engine().input();
-    switch (e.type) {
-      case SDL_QUIT:
-        return false;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (isBack(e.key.keysym)) {
-          in.feedKey(ll::Key::Back, true);
-          backDownInBatch_ = true;
-        } else if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-          const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
-        break;
-      case SDL_KEYUP:
-        if (isBack(e.key.keysym)) {
-          in.feedKey(ll::Key::Back, false);
-          if (backDownInBatch_) in.feedKeyTap(ll::Key::Back);
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
-        press(mousePixels(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
-        release(mousePixels(e.button.x, e.button.y));
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-        in.feedPointerPosition(mousePixels(e.motion.x, e.motion.y));
-        break;
-      case SDL_FINGERDOWN:
-        if (fingerDown_) break;  // the first finger is the pointer; others are ignored
-        fingerDown_ = true;
-        finger_ = e.tfinger.fingerId;
-        press(fingerPixels(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERMOTION:
-        if (fingerDown_ && finger_ == e.tfinger.fingerId) in.feedPointerPosition(fingerPixels(e.tfinger.x, e.tfinger.y));
-        break;
-      case SDL_FINGERUP:
-        if (fingerDown_ && finger_ == e.tfinger.fingerId) {
-          release(fingerPixels(e.tfinger.x, e.tfinger.y));
-          fingerDown_ = false;
-        }
-        break;
-      default:
-        break;
-    }
-    return true;
-  }
-
- private:
-  static bool isBack(const SDL_Keysym& k) {
-    return k.scancode == SDL_SCANCODE_ESCAPE || k.scancode == SDL_SCANCODE_AC_BACK;
-  }
-  void press(ll::Vec2 p) {
-    ll::engine().input().feedPointer(true, p);
-    pointerDownInBatch_ = true;
-  }
-  void release(ll::Vec2 p) {
-    ll::Input& in = ll::engine().input();
-    in.feedPointer(false, p);
-    if (pointerDownInBatch_) in.feedPointerTap(p);
-  }
-  // Mouse events are in window points; the engine's screen is the renderer's pixels, which
-  // differ on high-density displays.
-  ll::Vec2 mousePixels(int x, int y) const {
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    return {x * static_cast<float>(ow) / std::max(1, ww), y * static_cast<float>(oh) / std::max(1, wh)};
-  }
-  // Fingers come as fractions of the window.
-  ll::Vec2 fingerPixels(float x, float y) const {
-    int ow = 1, oh = 1;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    return {x * ow, y * oh};
-  }
-
-  SDL_Window* window_;
-  SDL_Renderer* renderer_;
-  SDL_FingerID finger_ = 0;
-  bool fingerDown_ = false;
-  bool pointerDownInBatch_ = false;
-  bool backDownInBatch_ = false;
-};
-
 // Owns the SDL window and renderer, released in the right order on every way out.
 struct Window {
   SDL_Window* window = nullptr;
@@ -292,16 +191,31 @@ int run(const Options& opt) {
   ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{scenesDir, &catalog}));
   ll::engine().loadScene(kFirstScene);
 
-  DesktopInput input(win.window, win.renderer);
+  ll::DesktopInput input(ll::engine().input());
   const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   int status = 0;
   for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
+    ll::WindowPixels size;
+    SDL_GetWindowSize(win.window, &size.windowW, &size.windowH);
+    SDL_GetRendererOutputSize(win.renderer, &size.outputW, &size.outputH);
     input.beginBatch();
     SDL_Event e;
     bool open = true;
-    while (SDL_PollEvent(&e))
-      if (!input.handle(e)) open = false;
+    while (SDL_PollEvent(&e)) {
+      switch (input.handle(e, size)) {
+        case ll::HostAction::Quit:
+          open = false;
+          break;
+        case ll::HostAction::ToggleFullscreen: {
+          const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          break;
+        }
+        case ll::HostAction::None:
+          break;
+      }
+    }
     if (!open || app.quitRequested()) break;
 
     int ow = 0, oh = 0;
