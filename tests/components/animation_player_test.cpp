@@ -254,6 +254,12 @@ TEST_F(Animation, EventsCallTheActionOncePerPassIncludingEventsAtTheStartAndEnd)
   EXPECT_EQ(probe.pings, 2);
   host.frames(163);  // 3.25 s in all: three whole passes, and the fourth has begun
   EXPECT_EQ(probe.pings, 3 * 3 + 1);
+
+  // Steps that end exactly on an event's time fire it once, not again in the next step.
+  player.play("Slide");
+  probe.pings = 0;
+  for (int i = 0; i < 8; ++i) player.advance(0.25f);
+  EXPECT_EQ(probe.pings, 2 * 3 + 1) << "two passes, and the event at 0 of the third";
 }
 
 TEST_F(Animation, EventsStartANamedRoutineOnAnotherObjectOncePerPass) {

@@ -31,6 +31,14 @@ TEST_F(Particles, BurstsFireTheirCountWhenTheCycleReachesTheirTime) {
   host.frames(60);
   EXPECT_EQ(e.liveCount(), 8u) << "a cycle that does not loop fires each burst once";
   EXPECT_FALSE(e.isPlaying());
+
+  // Looping, in steps that end exactly on the burst times: each fires once per cycle.
+  auto& loop = emitter(make("loop"));
+  loop.looping = true;
+  loop.bursts = {{0, 1}, {0.5f, 10}};
+  loop.play();
+  for (int i = 0; i < 8; ++i) loop.advance(0.25f);
+  EXPECT_EQ(loop.bornCount(), 1u + 10 + 1 + 10 + 1) << "two cycles, and the burst at 0 of the third";
 }
 
 TEST_F(Particles, ARateGivesThatManyParticlesPerSecondAndLoopingKeepsItGoing) {
