@@ -113,6 +113,7 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
     cmd.texture = solid_.texture;
     cmd.src = {0, 0, 1, 1};
     cmd.color = kMissingColor;
+    cmd.color.a = toSdl(c).a;  // a faded-out object stays hidden
   }
   if (cmd.color.a == 0) return;
   cmd.dst = dst;

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace ll {
@@ -25,26 +23,39 @@ struct Decoded {
 // biggest files first, each worker taking the next file left. Each picture is also converted
 // to the renderer's own pixel format there, so making the texture is a plain copy. Textures
 // are then made on the calling thread, which owns the renderer.
-void decodeAll(std::vector<Decoded>& items, Uint32 format) {
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::future<void>> jobs;
-  for (unsigned w = 0; w < workers; ++w)
-    jobs.push_back(std::async(std::launch::async, [&items, &next, format] {
-      for (std::size_t i = next++; i < items.size(); i = next++) {
-        Decoded& d = items[i];
-        d.surface = IMG_Load(d.file.c_str());
-        if (!d.surface) {
-          d.error = IMG_GetError();
-        } else if (format != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != format) {
-          if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, format, 0)) {
-            SDL_FreeSurface(d.surface);
-            d.surface = converted;
-          }
-        }
+struct DecodeJob {
+  std::vector<Decoded>* items;
+  std::atomic<std::size_t>* next;
+  Uint32 format;
+};
+
+int decodeWorker(void* data) {
+  const DecodeJob& job = *static_cast<const DecodeJob*>(data);
+  for (std::size_t i = (*job.next)++; i < job.items->size(); i = (*job.next)++) {
+    Decoded& d = (*job.items)[i];
+    d.surface = IMG_Load(d.file.c_str());
+    if (!d.surface) {
+      d.error = IMG_GetError();
+    } else if (job.format != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != job.format) {
+      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, job.format, 0)) {
+        SDL_FreeSurface(d.surface);
+        d.surface = converted;
       }
-    }));
-  for (auto& j : jobs) j.wait();
+    }
+  }
+  return 0;
+}
+
+// SDL's own threads, so SDL frees what it keeps per thread (its error text) when they end.
+void decodeAll(std::vector<Decoded>& items, Uint32 format) {
+  const int workers = std::clamp(SDL_GetCPUCount(), 1, 8);
+  std::atomic<std::size_t> next{0};
+  DecodeJob job{&items, &next, format};
+  std::vector<SDL_Thread*> threads;
+  for (int w = 0; w < workers; ++w)
+    if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "ll-decode", &job)) threads.push_back(t);
+  if (threads.empty()) decodeWorker(&job);  // no threads to be had: decode here
+  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
 }
 
 // The renderer's first texture format that keeps alpha, or unknown to leave pictures as read.
