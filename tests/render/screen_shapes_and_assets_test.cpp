@@ -62,7 +62,11 @@ TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
 
 // A scratch asset folder made from a few built files, to spoil one file at a time.
 struct ScratchAssets {
-  ScratchAssets() : dir(fs::path(::testing::TempDir()) / ("ll_scratch_assets_" + std::to_string(++count))) {
+  // Named after the running test: CTest runs the tests of this file side by side.
+  ScratchAssets()
+      : dir(fs::path(::testing::TempDir()) /
+            ("ll_assets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(++count))) {
     fs::remove_all(dir);
     fs::create_directories(dir / "art");
     fs::create_directories(dir / "fonts");
