@@ -115,6 +115,20 @@ TEST_F(MainMenu, NoInternetWithTheNoticeAcceptedTriesAgainOnTheNextVisit) {
   EXPECT_EQ(recAds.count(Call::Initialise), 1);
 }
 
+TEST_F(MainMenu, TheNoticeLetsAParentReadThePolicyFirst) {
+  openMenu();
+  host.tap(at("UI/StartPrivacy/PolicyButton"));
+  EXPECT_TRUE(shown("UI/PrivacyPolicy"));
+  EXPECT_TRUE(shown("UI/StartPrivacy")) << "the page lies over the notice";
+  host.tap(at("UI/PrivacyPolicy/CloseButton"));
+  EXPECT_FALSE(shown("UI/PrivacyPolicy"));
+  EXPECT_TRUE(shown("UI/StartPrivacy"));
+  EXPECT_FALSE(counting.hasKey("PRIVACY")) << "reading is not accepting";
+  host.tap(at("UI/StartPrivacy/AcceptButton"));
+  EXPECT_FALSE(shown("UI/StartPrivacy"));
+  EXPECT_TRUE(shown("UI/PlayButton"));
+}
+
 TEST_F(MainMenu, BackKeyWhileTheNoticeShowsOpensNothing) {
   openMenu();
   host.holdBack(5);
