@@ -12,6 +12,8 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
+#include "platform/render/effect_readers.h"
+
 namespace ll {
 
 using nlohmann::json;
@@ -35,6 +37,8 @@ Registries& registries() {
   if (!coreDone) {
     coreDone = true;
     detail::registerCoreComponentReaders();
+    // The effect components' readers, even in a program that never names those components.
+    registerEffectComponentReaders();
   }
   return r;
 }
