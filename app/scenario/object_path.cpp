@@ -68,12 +68,12 @@ Lookup findOne(std::string_view path) {
   }
   const bool tag = path.starts_with(kTagPrefix);
   if (found.empty()) {
-    out.error = tag ? "no active object has the tag \"" + std::string(path.substr(kTagPrefix.size())) + "\""
-                    : "no object at \"" + std::string(path) + "\"";
+    out.error = tag ? std::string("no active object has the tag \"").append(path.substr(kTagPrefix.size())) + "\""
+                    : std::string("no object at \"").append(path) + "\"";
     return out;
   }
-  out.error = "\"" + std::string(path) + "\" matches " + std::to_string(found.size()) + " objects:";
-  for (const GameObject* o : found) out.error += " " + describe(*o) + ";";
+  out.error = std::string("\"").append(path) + "\" matches " + std::to_string(found.size()) + " objects:";
+  for (const GameObject* o : found) out.error.append(" ").append(describe(*o)).append(";");
   out.error.pop_back();
   return out;
 }

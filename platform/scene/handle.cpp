@@ -27,9 +27,4 @@ void HandleTable::remove(Handle h) {
   free_.push_back(h.index);
 }
 
-HandleTable& handleTable() {
-  static HandleTable table;
-  return table;
-}
-
 }  // namespace ll

@@ -38,7 +38,9 @@ class HandleTable {
   std::vector<std::uint32_t> free_;
 };
 
-HandleTable& handleTable();
+// The one table; constant-initialised, so it is usable from any static and costs no guard.
+inline constinit HandleTable g_handleTable;
+inline HandleTable& handleTable() { return g_handleTable; }
 
 // A typed weak reference. get() is nullptr once the target is destroyed.
 template <class T>

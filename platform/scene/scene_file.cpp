@@ -23,7 +23,11 @@ constexpr std::uintmax_t kMaxSceneFileBytes = 16u * 1024 * 1024;
 // Prefabs may include prefabs, up to this depth.
 constexpr std::size_t kMaxPrefabDepth = 16;
 
-std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) {
+  std::string out = "\"";
+  out.append(s).append("\"");
+  return out;
+}
 
 std::string keysOf(std::initializer_list<const char*> keys) {
   std::string out;
@@ -135,7 +139,7 @@ class Loader {
   }
 
   std::unique_ptr<ObjectDef> readObject(const json& j, ObjectDef* parent, const std::string& file, std::size_t index) {
-    const std::string indexSegment = "#" + std::to_string(index);
+    const std::string indexSegment = std::string("#").append(std::to_string(index));
     if (!j.is_object()) {
       state_.error(file + ": " + childPath(parent, indexSegment) + ": expected an object, got " + j.type_name());
       return nullptr;
@@ -235,7 +239,7 @@ class Loader {
   // with the overrides laid over its data before it is read.
   std::unique_ptr<ObjectDef> readPrefabInclude(const json& j, ObjectDef* parent, const std::string& file,
                                                std::size_t index) {
-    const std::string where = file + ": " + childPath(parent, "#" + std::to_string(index));
+    const std::string where = file + ": " + childPath(parent, std::string("#").append(std::to_string(index)));
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!allowed(it.key(), {"prefab", "name", "overrides"}))
         state_.error(where + ": " + it.key() + ": unknown key in a prefab include; expected one of: " +
