@@ -29,10 +29,6 @@ void RoutineScheduler::resumeDue(const RoutineClocks& clocks, bool (*ownerActive
   for (std::size_t i = 0; i < n; ++i) {
     // Index, not reference: resuming a routine may start another and grow the vector.
     if (entries_[i].dead) continue;
-    if (!ownerActive(entries_[i].owner)) {
-      entries_[i].dead = true;
-      continue;
-    }
     auto& p = entries_[i].h.promise();
     bool due = false;
     switch (p.clock) {
@@ -42,6 +38,12 @@ void RoutineScheduler::resumeDue(const RoutineClocks& clocks, bool (*ownerActive
       case WaitClock::None: due = true; break;
     }
     if (!due) continue;
+    // Deactivation, destruction and scene changes stop routines as they happen; this check
+    // only guards the resume itself.
+    if (!ownerActive(entries_[i].owner)) {
+      entries_[i].dead = true;
+      continue;
+    }
     Routine::Handle h = entries_[i].h;
     h.resume();
     if (h.done()) entries_[i].dead = true;
