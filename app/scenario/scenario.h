@@ -91,5 +91,7 @@ ParseResult parseScenario(std::string_view text);
 std::string checkPath(std::string_view path);
 // A screenshot name: letters, digits, '_', '-' and '.', not starting with '.', at most 100 long.
 bool isSafeShotName(std::string_view name);
+// A finite decimal number written whole ("-1.5", "+2", "1e3"); nothing otherwise.
+std::optional<double> parseNumber(const std::string& text);
 
 }  // namespace ll::scenario

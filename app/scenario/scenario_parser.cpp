@@ -92,16 +92,6 @@ std::optional<long long> toInteger(const std::string& s) {
   return v;
 }
 
-std::optional<double> toNumber(const std::string& s) {
-  double v = 0;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
-  if (ec != std::errc() || p != e || b == e || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 // Thrown only inside the parser, turned into a ParseError for the line.
 struct LineError {
   std::string message;
@@ -148,7 +138,7 @@ class LineParser {
   }
   double number(const char* what) {
     const std::string w = word(what);
-    const auto v = toNumber(w);
+    const auto v = parseNumber(w);
     if (!v) fail(std::string(what) + " must be a number, not \"" + w + "\"");
     return *v;
   }
@@ -313,6 +303,16 @@ const std::map<std::string, Form, std::less<>>& forms() {
 }
 
 }  // namespace
+
+std::optional<double> parseNumber(const std::string& s) {
+  double v = 0;
+  const char* b = s.data();
+  const char* e = b + s.size();
+  if (b != e && *b == '+') ++b;
+  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+  if (ec != std::errc() || p != e || b == e || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
 
 std::string checkPath(std::string_view path) {
   if (path.empty()) return "the path is empty";

@@ -40,16 +40,6 @@ double angleGap(double a, double b) {
   return d > 180.0 ? 360.0 - d : d;
 }
 
-std::optional<double> asNumber(const std::string& s) {
-  double v = 0;
-  const char* b = s.data();
-  const char* e = b + s.size();
-  if (b != e && *b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
-  if (ec != std::errc() || p != e || b == e || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
 RecordingAdService::Call callOf(AdKind k) {
   switch (k) {
     case AdKind::Init: return RecordingAdService::Call::Initialise;
@@ -327,7 +317,7 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::ExpectValue: {
       const auto it = runValues().find(c.path);
       const std::string actual = it->second();
-      const auto want = asNumber(c.text), have = asNumber(actual);
+      const auto want = parseNumber(c.text), have = parseNumber(actual);
       const bool same = want && have ? near(*want, *have, kValueTolerance) : actual == c.text;
       return same ? "" : c.path + " is " + actual;
     }

@@ -6,16 +6,6 @@
 
 namespace ll::game {
 
-namespace {
-void setActive(const ObjectRef& r, bool on) {
-  if (GameObject* o = r.get()) o->setActive(on);
-}
-bool isActive(const ObjectRef& r) {
-  GameObject* o = r.get();
-  return o && o->activeInHierarchy();
-}
-}  // namespace
-
 void ExitPopUp::start() {
   setActive(ExitPopBg, false);
   setActive(blackTexture, false);

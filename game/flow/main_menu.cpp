@@ -10,16 +10,6 @@
 
 namespace ll::game {
 
-namespace {
-void setActive(const ObjectRef& r, bool on) {
-  if (GameObject* o = r.get()) o->setActive(on);
-}
-bool isActive(const ObjectRef& r) {
-  GameObject* o = r.get();
-  return o && o->activeInHierarchy();
-}
-}  // namespace
-
 void mainScriotMainMenu::start() {
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   if (GameObject* t = tittle.get())

@@ -82,4 +82,20 @@ void setEcho(bool on) {
   s.echo = on;
 }
 
+std::string printable(std::string_view text, std::size_t maxBytes) {
+  std::string out;
+  for (char c : text.substr(0, maxBytes)) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      out.push_back(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    }
+  }
+  if (text.size() > maxBytes) out += "...";
+  return out;
+}
+
 }  // namespace ll::log

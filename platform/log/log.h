@@ -37,4 +37,8 @@ void clear();
 // Whether script lines are echoed to stderr (off at start).
 void setEcho(bool on);
 
+// Text safe to put in a message: control and non-ASCII bytes written as \xNN, and at most
+// maxBytes of the input shown (followed by "..." when cut).
+std::string printable(std::string_view text, std::size_t maxBytes = std::string_view::npos);
+
 }  // namespace ll::log

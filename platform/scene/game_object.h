@@ -117,4 +117,13 @@ class GameObject {
 
 using ObjectRef = Ref<GameObject>;
 
+// Scripts switch scene-set objects that may be missing: these read a missing one as inactive.
+inline void setActive(const ObjectRef& ref, bool on) {
+  if (GameObject* o = ref.get()) o->setActive(on);
+}
+inline bool isActive(const ObjectRef& ref) {
+  GameObject* o = ref.get();
+  return o && o->activeInHierarchy();
+}
+
 }  // namespace ll

@@ -20,21 +20,6 @@ bool sameScheme(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f) {
-      out.push_back(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool isOpenableUrl(std::string_view url) {
@@ -53,7 +38,7 @@ bool isOpenableUrl(std::string_view url) {
 
 bool acceptOpenableUrl(std::string_view url) {
   if (isOpenableUrl(url)) return true;
-  log::warning("refused to open the address \"" + printable(url) + "\"");
+  log::warning("refused to open the address \"" + log::printable(url) + "\"");
   return false;
 }
 

@@ -47,24 +47,6 @@ int lookup(const ValueMap& values, std::string_view key) {
   return it == values.end() ? 0 : it->second;
 }
 
-// Shows a piece of a damaged file in a message without dumping control bytes to the terminal.
-std::string printable(std::string_view text) {
-  constexpr std::size_t kMaxShown = 40;
-  std::string out;
-  for (char c : text.substr(0, kMaxShown)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x20 && u < 0x7f) {
-      out.push_back(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", u);
-      out += hex;
-    }
-  }
-  if (text.size() > kMaxShown) out += "...";
-  return out;
-}
-
 struct ParseResult {
   ValueMap values;
   std::optional<std::string> fault;  // "line N: what is wrong", for the first fault
@@ -90,7 +72,7 @@ ParseResult parse(std::string_view text) {
     if (lineNo == 1) {
       if (ln != kSettingsHeader) {
         fail("expected the header \"" + std::string(kSettingsHeader) + "\", found \"" +
-             printable(ln) + "\"");
+             log::printable(ln, 40) + "\"");
         return result;
       }
       continue;
@@ -98,19 +80,19 @@ ParseResult parse(std::string_view text) {
     if (ln.empty()) continue;
     const std::size_t eq = ln.find('=');
     if (eq == std::string_view::npos) {
-      fail("expected KEY=VALUE, found \"" + printable(ln) + "\"");
+      fail("expected KEY=VALUE, found \"" + log::printable(ln, 40) + "\"");
       return result;
     }
     const std::string_view key = ln.substr(0, eq);
     const std::string_view value = ln.substr(eq + 1);
     if (!isValidSettingsKey(key)) {
-      fail("the key \"" + printable(key) + "\" is not letters, digits, '_', '-' and '.'");
+      fail("the key \"" + log::printable(key, 40) + "\" is not letters, digits, '_', '-' and '.'");
       return result;
     }
     std::int32_t parsed = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     if (value.empty() || ec != std::errc() || ptr != value.data() + value.size()) {
-      fail("the value \"" + printable(value) + "\" of \"" + std::string(key) +
+      fail("the value \"" + log::printable(value, 40) + "\" of \"" + std::string(key) +
            "\" is not a 32-bit integer");
       return result;
     }
