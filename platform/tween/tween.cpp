@@ -44,7 +44,10 @@ TweenId TweenSystem::push(Tween&& t) {
 TweenId TweenSystem::startAxis(GameObject& obj, TweenKind kind, const AxisTween& s) {
   // A new tween of a kind replaces the running one of that kind on this object.
   for (auto& t : tweens_)
-    if (!t.done && t.kind == kind && t.target.handle() == obj.handle()) t.done = true;
+    if (!t.done && t.kind == kind && t.target.handle() == obj.handle()) {
+      t.done = true;
+      anyDone_ = true;
+    }
 
   Tween t;
   t.kind = kind;
@@ -95,11 +98,9 @@ TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease,
   return push(std::move(t));
 }
 
-void TweenSystem::apply(Tween& t, float p) {
-  GameObject* o = t.target.get();
-  if (!o) return;
+void TweenSystem::apply(Tween& t, GameObject& o, float p) {
   if (t.kind == TweenKind::ImageColor) {
-    auto* img = static_cast<Image*>(handleTable().get(t.image));
+    auto* img = static_cast<Image*>(static_cast<Component*>(handleTable().get(t.image)));
     if (!img) return;
     if (p >= 1.0f) {
       img->color = t.toColor;
@@ -111,12 +112,13 @@ void TweenSystem::apply(Tween& t, float p) {
     return;
   }
   const float e = ease(t.ease, p);
-  Vec3 v = current(*o, t.kind, t.isLocal);
+  // Axes the tween does not name keep their current values.
+  Vec3 v = t.axes == 7 ? Vec3{} : current(o, t.kind, t.isLocal);
   for (int i = 0; i < 3; ++i) {
     if (!(t.axes & (1u << i))) continue;
     v[i] = p >= 1.0f ? t.to[i] : t.from[i] + (t.to[i] - t.from[i]) * e;
   }
-  store(*o, t.kind, t.isLocal, v);
+  store(o, t.kind, t.isLocal, v);
 }
 
 void TweenSystem::advance(double dt) {
@@ -132,6 +134,7 @@ void TweenSystem::advance(double dt) {
     if (!o || (t.kind == TweenKind::ImageColor && !handleTable().get(t.image))) {
       t.done = true;  // its object is gone: the tween ends without its action
       t.onComplete = nullptr;
+      anyDone_ = true;
       continue;
     }
     // The axis kind is the object's own animation and pauses while the object is inactive.
@@ -139,23 +142,26 @@ void TweenSystem::advance(double dt) {
     if (axisKind && !o->activeInHierarchy()) continue;
     t.elapsed += dt;
     if (t.duration <= 0.0) {
-      apply(t, 1.0f);
+      apply(t, *o, 1.0f);
       t.done = true;
     } else if (t.loop == LoopMode::None) {
       if (t.elapsed + kEpsilon >= t.duration) {
-        apply(t, 1.0f);  // lands exactly on the target
+        apply(t, *o, 1.0f);  // lands exactly on the target
         t.done = true;
       } else {
-        apply(t, static_cast<float>(t.elapsed / t.duration));
+        apply(t, *o, static_cast<float>(t.elapsed / t.duration));
       }
     } else {
       const double cycles = t.elapsed / t.duration + kEpsilon;
       const double whole = std::floor(cycles);
       float p = static_cast<float>(std::max(0.0, cycles - kEpsilon - whole));
       if (t.loop == LoopMode::PingPong && (static_cast<long long>(whole) & 1)) p = 1.0f - p;
-      apply(t, p);
+      apply(t, *o, p);
     }
-    if (t.done && t.onComplete) ++completed;
+    if (t.done) {
+      anyDone_ = true;
+      if (t.onComplete) ++completed;
+    }
   }
   if (completed) {
     // Take the actions out before running them: they may add or replace tweens.
@@ -165,11 +171,15 @@ void TweenSystem::advance(double dt) {
       if (t.done && t.onComplete) actions.push_back(std::exchange(t.onComplete, nullptr));
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done; }),
                   tweens_.end());
+    anyDone_ = false;
     for (auto& a : actions) a();
     return;
   }
-  tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done; }),
-                tweens_.end());
+  if (anyDone_) {
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.done; }),
+                  tweens_.end());
+    anyDone_ = false;
+  }
 }
 
 void TweenSystem::stop(TweenId id) {
@@ -177,6 +187,7 @@ void TweenSystem::stop(TweenId id) {
     if (t.id == id) {
       t.done = true;
       t.onComplete = nullptr;
+      anyDone_ = true;
     }
 }
 
@@ -185,6 +196,7 @@ void TweenSystem::stopAll(const GameObject& obj) {
     if (t.target.handle() == obj.handle()) {
       t.done = true;
       t.onComplete = nullptr;
+      anyDone_ = true;
     }
 }
 

@@ -46,7 +46,10 @@ class TweenSystem {
   void advance(double dt);
   void stop(TweenId id);
   void stopAll(const GameObject& obj);
-  void clear() { tweens_.clear(); }
+  void clear() {
+    tweens_.clear();
+    anyDone_ = false;
+  }
   bool running(TweenId id) const;
   bool running(const GameObject& obj, TweenKind kind) const;
   std::size_t count() const;
@@ -69,9 +72,10 @@ class TweenSystem {
   };
   TweenId startAxis(GameObject& obj, TweenKind kind, const AxisTween& t);
   TweenId push(Tween&& t);
-  void apply(Tween& t, float p);
+  void apply(Tween& t, GameObject& o, float p);
 
   std::vector<Tween> tweens_;
+  bool anyDone_ = false;  // some entry is done and waits to be swept
   TweenId nextId_ = 1;
 };
 
