@@ -171,11 +171,11 @@ GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Vec3 
 void Engine::destroy(GameObject& obj) {
   if (obj.pendingDestroy_) return;
   obj.pendingDestroy_ = true;
-  destroyObjects_.push_back(&obj);
+  destroyObjects_.push_back(obj.handle_);
 }
 
 void Engine::destroy(Component& c) {
-  destroyComponents_.push_back(&c);
+  destroyComponents_.push_back(c.handle_);
 }
 
 void Engine::keepAcrossScenes(GameObject& obj) {
@@ -193,42 +193,36 @@ void Engine::keepAcrossScenes(GameObject& obj) {
 void Engine::flushDestroys() {
   // Components first (a destroyed object takes its components along anyway).
   if (!destroyComponents_.empty()) {
-    std::vector<Component*> list;
+    std::vector<Handle> list;
     list.swap(destroyComponents_);
-    for (Component* c : list) {
-      // The pointer may belong to an object destroyed meanwhile: look it up again.
-      bool found = false;
-      visitAll([&](GameObject& o) {
-        if (found) return;
-        for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
-          if (it->get() == c) {
-            found = true;
-            const bool wasOn = c->isActiveAndEnabled();
-            c->destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
-              routines_.stopOwnedBy(b->handle());
-              if (b->enabledState_) {
-                b->enabledState_ = false;
-                b->onDisable();
-              }
-              forgetBehaviour(*b);
-            } else if (wasOn) {
-              c->onActiveChanged(false);
-            }
-            handleTable().remove(c->handle_);
-            o.components_.erase(it);
-            return;
-          }
-      });
+    for (Handle h : list) {
+      auto* c = static_cast<Component*>(handleTable().get(h));
+      if (!c || !c->owner_) continue;  // already gone with its object
+      GameObject& o = *c->owner_;
+      const bool wasOn = c->isActiveAndEnabled();
+      c->destroyed_ = true;
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        routines_.stopOwnedBy(b->handle());
+        if (b->enabledState_) {
+          b->enabledState_ = false;
+          b->onDisable();
+        }
+        forgetBehaviour(*b);
+      } else if (wasOn) {
+        c->onActiveChanged(false);
+      }
+      handleTable().remove(c->handle_);
+      for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
+        if (it->get() == c) {
+          o.components_.erase(it);  // frees the component
+          break;
+        }
     }
   }
   if (!destroyObjects_.empty()) {
-    std::vector<GameObject*> list;
-    list.swap(destroyObjects_);
-    // Each entry is looked up by handle: a parent destroyed earlier took it along.
     std::vector<Handle> handles;
-    handles.reserve(list.size());
-    for (GameObject* o : list) handles.push_back(o->handle_);
+    handles.swap(destroyObjects_);
+    // Each entry is looked up by handle: a parent destroyed earlier took it along.
     for (Handle h : handles) {
       auto* o = static_cast<GameObject*>(handleTable().get(h));
       if (!o) continue;

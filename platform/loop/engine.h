@@ -126,8 +126,9 @@ class Engine {
 
   std::vector<Behaviour*> behaviours_;  // creation order; nulls are swept
   bool behavioursDirty_ = false;
-  std::vector<GameObject*> destroyObjects_;
-  std::vector<Component*> destroyComponents_;
+  // Pending destroys by handle: anything freed meanwhile (a scene replaced) simply reads absent.
+  std::vector<Handle> destroyObjects_;
+  std::vector<Handle> destroyComponents_;
   struct Stage { int id; FrameStage stage; StageFn fn; };
   std::vector<Stage> stages_;
   int nextStageId_ = 1;

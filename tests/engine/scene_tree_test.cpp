@@ -87,6 +87,19 @@ TEST_F(SceneTree, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(ref.get(), nullptr);
 }
 
+TEST_F(SceneTree, DestroysAskedForBeforeTheSceneWentAwayAreHarmless) {
+  GameObject& o = make("o");
+  auto& col = o.addComponent<BoxCollider>();
+  engine().destroy(col);
+  engine().destroy(o);
+  engine().replaceScene(std::make_unique<Scene>("Next"));
+  GameObject& fresh = make("fresh");  // may reuse the freed memory
+  auto& freshCol = fresh.addComponent<BoxCollider>();
+  host.frame();
+  EXPECT_EQ(engine().find("fresh"), &fresh);
+  EXPECT_EQ(fresh.get<BoxCollider>(), &freshCol);
+}
+
 TEST_F(SceneTree, KeptObjectSurvivesSceneReplacementOthersGo) {
   GameObject& music = make("Music");
   GameObject& other = make("Other");
