@@ -12,6 +12,7 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
+#include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
 
 namespace ll {
@@ -39,6 +40,7 @@ Registries& registries() {
     detail::registerCoreComponentReaders();
     // The effect components' readers, even in a program that never names those components.
     registerEffectComponentReaders();
+    registerPhysicsComponentReaders();
   }
   return r;
 }

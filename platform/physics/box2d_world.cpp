@@ -1,0 +1,508 @@
+#include "platform/physics/box2d_world.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+
+namespace ll {
+
+namespace {
+
+// Solver passes per step: Box2D's recommended values.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Surface of every collider: the default friction of common 2D engines, no bounce.
+constexpr float kFriction = 0.4f;
+// Smallest half side of a box and smallest mass, so degenerate settings stay solvable.
+constexpr float kMinHalfExtent = 0.005f;  // m
+constexpr float kMinMass = 1e-4f;         // kg
+constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+
+std::uint64_t keyOf(Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
+
+b2BodyType toBox2d(BodyType t) {
+  switch (t) {
+    case BodyType::Dynamic: return b2_dynamicBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Static: return b2_staticBody;
+  }
+  return b2_staticBody;
+}
+
+// The nearest active, enabled rigid body on the object or a parent.
+RigidBody* owningBody(GameObject& o) {
+  for (GameObject* p = &o; p; p = p->parent())
+    for (auto& c : p->components())
+      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+// A collider's box in its body's frame.
+struct BoxShape {
+  float hx = 0, hy = 0, cx = 0, cy = 0, angle = 0;  // half sides, centre, radians
+  bool sensor = false;
+  friend bool operator==(const BoxShape&, const BoxShape&) = default;
+};
+
+bool finite(const BoxShape& s) {
+  return std::isfinite(s.hx) && std::isfinite(s.hy) && std::isfinite(s.cx) && std::isfinite(s.cy) &&
+         std::isfinite(s.angle);
+}
+
+BoxShape shapeIn(const BoxCollider& c, const GameObject& bodyObject) {
+  const WorldTransform bw = bodyObject.world();
+  const WorldTransform cw = c.object().world();
+  const Vec3 centre = cw.apply({c.offset.x, c.offset.y, 0});
+  const float a = -bw.rotation.z * kDegToRad;
+  const float dx = centre.x - bw.position.x, dy = centre.y - bw.position.y;
+  BoxShape s;
+  s.cx = std::cos(a) * dx - std::sin(a) * dy;
+  s.cy = std::sin(a) * dx + std::cos(a) * dy;
+  s.angle = (cw.rotation.z - bw.rotation.z) * kDegToRad;
+  s.hx = std::max(std::fabs(c.size.x * cw.scale.x) * 0.5f, kMinHalfExtent);
+  s.hy = std::max(std::fabs(c.size.y * cw.scale.y) * 0.5f, kMinHalfExtent);
+  s.sensor = c.isTrigger;
+  return s;
+}
+
+// Exact overlap of two fixtures' boxes, touching included (Box2D's skin left out).
+bool overlaps(const b2Fixture& a, const b2Fixture& b) {
+  b2DistanceInput in;
+  in.proxyA.Set(a.GetShape(), 0);
+  in.proxyB.Set(b.GetShape(), 0);
+  in.transformA = a.GetBody()->GetTransform();
+  in.transformB = b.GetBody()->GetTransform();
+  in.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  return out.distance < 10.0f * b2_epsilon;
+}
+
+struct FixtureCollector final : b2QueryCallback {
+  std::vector<std::size_t>* found = nullptr;
+  bool ReportFixture(b2Fixture* f) override {
+    if (const std::uintptr_t p = f->GetUserData().pointer) found->push_back(p - 1);
+    return true;
+  }
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Body {
+    b2Body* body = nullptr;
+    ObjectRef object;
+    Ref<RigidBody> rb;  // empty for the static body of a collider without one
+    Vec2 pos;           // the object's placement as last given to or taken from Box2D
+    float angleDeg = 0;
+    float massGiven = -1;
+    bool shapesChanged = true;
+    bool seen = false;
+  };
+  struct Fixture {
+    b2Fixture* fixture = nullptr;
+    std::uint64_t bodyKey = 0;
+    BoxShape shape;
+    bool seen = false;
+  };
+  // A collider taking part in this step, in tree order.
+  struct LiveCollider {
+    Ref<BoxCollider> collider;
+    b2Fixture* fixture = nullptr;
+    bool sensor = false;
+    bool moving = false;  // on a dynamic or kinematic body
+  };
+  struct Contact {
+    Ref<BoxCollider> a, b;
+    std::uint64_t ka = 0, kb = 0;  // ka < kb
+  };
+  struct Event {
+    bool enter = false;
+    Ref<BoxCollider> a, b;
+  };
+  struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
+      return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+    }
+  };
+
+  explicit Impl(Vec2 g) : world(b2Vec2(g.x, g.y)) { world.SetAllowSleeping(false); }
+
+  b2World world;
+  std::unordered_map<std::uint64_t, Body> bodies;
+  std::unordered_map<std::uint64_t, Fixture> fixtures;
+  std::vector<Ref<RigidBody>> live;  // rigid bodies that went live, in that order
+  std::unordered_set<std::uint64_t> liveKeys;
+  std::vector<LiveCollider> colliders;
+  std::vector<Contact> contacts;  // ongoing, in the order they began
+  std::vector<Event> events;
+  std::unordered_set<std::uint64_t> warned;
+  std::vector<std::size_t> scratch;
+
+  void pruneLive() {
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      RigidBody* rb = live[i].get();
+      if (rb && rb->isActiveAndEnabled()) live[w++] = live[i];
+      else liveKeys.erase(keyOf(live[i].handle()));
+    }
+    live.resize(w);
+  }
+
+  void destroyBody(std::unordered_map<std::uint64_t, Body>::iterator it) {
+    for (auto f = fixtures.begin(); f != fixtures.end();)
+      f = f->second.bodyKey == it->first ? fixtures.erase(f) : std::next(f);
+    world.DestroyBody(it->second.body);
+    bodies.erase(it);
+  }
+
+  void clearAll() {
+    for (auto& [k, b] : bodies) world.DestroyBody(b.body);
+    bodies.clear();
+    fixtures.clear();
+    colliders.clear();
+  }
+
+  Body& bodyFor(std::uint64_t key, GameObject& obj, RigidBody* rb) {
+    auto it = bodies.find(key);
+    if (it == bodies.end()) {
+      const WorldTransform w = obj.world();
+      b2BodyDef def;
+      def.type = rb ? toBox2d(rb->bodyType) : b2_staticBody;
+      def.position.Set(w.position.x, w.position.y);
+      def.angle = w.rotation.z * kDegToRad;
+      if (rb) {
+        def.fixedRotation = rb->fixedRotation;
+        def.linearDamping = rb->linearDrag;
+        def.angularDamping = rb->angularDrag;
+        def.gravityScale = rb->gravityScale;
+      }
+      Body b;
+      b.body = world.CreateBody(&def);
+      b.object = ObjectRef(&obj);
+      b.rb = Ref<RigidBody>(rb);
+      b.pos = {w.position.x, w.position.y};
+      b.angleDeg = w.rotation.z;
+      it = bodies.emplace(key, std::move(b)).first;
+    }
+    it->second.seen = true;
+    return it->second;
+  }
+
+  void gatherColliders() {
+    colliders.clear();
+    engine().visitAll([&](GameObject& o) {
+      bool active = false, checked = false;
+      for (auto& comp : o.components()) {
+        auto* c = dynamic_cast<BoxCollider*>(comp.get());
+        if (!c || !c->enabled() || c->destroyed()) continue;
+        if (!checked) {
+          checked = true;
+          active = o.activeInHierarchy();
+        }
+        if (!active) return;
+        RigidBody* rb = owningBody(o);
+        const std::uint64_t bodyKey = keyOf(rb ? rb->handle() : c->handle());
+        GameObject& bodyObject = rb ? rb->object() : o;
+        const BoxShape shape = shapeIn(*c, bodyObject);
+        const std::uint64_t ck = keyOf(c->handle());
+        if (!finite(shape)) {
+          if (warned.insert(ck).second)
+            log::warning("box collider on \"" + log::printable(o.name()) + "\" left out of physics: its size or placement is not a finite number");
+          continue;
+        }
+        Body& body = bodyFor(bodyKey, bodyObject, rb);
+        Fixture& f = fixtures[ck];
+        if (f.fixture && (f.bodyKey != bodyKey || !(f.shape == shape))) {
+          if (auto old = bodies.find(f.bodyKey); old != bodies.end()) {
+            old->second.body->DestroyFixture(f.fixture);
+            old->second.shapesChanged = true;
+          }
+          f.fixture = nullptr;
+        }
+        if (!f.fixture) {
+          b2PolygonShape box;
+          box.SetAsBox(shape.hx, shape.hy, b2Vec2(shape.cx, shape.cy), shape.angle);
+          b2FixtureDef def;
+          def.shape = &box;
+          def.isSensor = shape.sensor;
+          def.density = shape.sensor ? 0.0f : 1.0f;  // triggers add no mass
+          def.friction = kFriction;
+          f.fixture = body.body->CreateFixture(&def);
+          f.bodyKey = bodyKey;
+          f.shape = shape;
+          body.shapesChanged = true;
+        }
+        f.seen = true;
+        f.fixture->GetUserData().pointer = colliders.size() + 1;
+        const bool moving = rb && rb->bodyType != BodyType::Static;
+        colliders.push_back({Ref<BoxCollider>(c), f.fixture, shape.sensor, moving});
+      }
+    });
+  }
+
+  void sync() {
+    for (auto& [k, b] : bodies) b.seen = false;
+    for (auto& [k, f] : fixtures) f.seen = false;
+    for (const Ref<RigidBody>& r : live) bodyFor(keyOf(r.handle()), r->object(), r.get());
+    gatherColliders();
+    // Leavers: fixtures of colliders gone or switched off, then bodies nobody needs.
+    for (auto it = fixtures.begin(); it != fixtures.end();) {
+      if (it->second.seen) {
+        ++it;
+        continue;
+      }
+      if (auto b = bodies.find(it->second.bodyKey); b != bodies.end()) {
+        b->second.body->DestroyFixture(it->second.fixture);
+        b->second.shapesChanged = true;
+      }
+      it = fixtures.erase(it);
+    }
+    for (auto it = bodies.begin(); it != bodies.end();) {
+      auto next = std::next(it);
+      if (!it->second.seen) destroyBody(it);
+      it = next;
+    }
+    // Settings and placements the scene changed since the last step.
+    for (auto& [k, b] : bodies) {
+      GameObject* o = b.object.get();
+      if (!o) continue;
+      if (RigidBody* rb = b.rb.get()) {
+        const b2BodyType type = toBox2d(rb->bodyType);
+        if (b.body->GetType() != type) {
+          b.body->SetType(type);
+          b.shapesChanged = true;
+        }
+        if (b.body->IsFixedRotation() != rb->fixedRotation) {
+          b.body->SetFixedRotation(rb->fixedRotation);
+          b.shapesChanged = true;
+        }
+        b.body->SetLinearDamping(std::max(0.0f, rb->linearDrag));
+        b.body->SetAngularDamping(std::max(0.0f, rb->angularDrag));
+        b.body->SetGravityScale(rb->gravityScale);
+        if (type == b2_dynamicBody && (b.shapesChanged || b.massGiven != rb->mass)) {
+          giveMass(*b.body, rb->mass);
+          b.massGiven = rb->mass;
+        }
+      }
+      b.shapesChanged = false;
+      const WorldTransform w = o->world();
+      if (w.position.x != b.pos.x || w.position.y != b.pos.y || w.rotation.z != b.angleDeg) {
+        b.body->SetTransform(b2Vec2(w.position.x, w.position.y), w.rotation.z * kDegToRad);
+        b.pos = {w.position.x, w.position.y};
+        b.angleDeg = w.rotation.z;
+      }
+    }
+  }
+
+  // Box2D's mass comes from the shapes' areas; scale it to the body's mass, keeping the
+  // centre of mass where the shapes put it.
+  static void giveMass(b2Body& body, float mass) {
+    const float m = std::isfinite(mass) ? std::max(mass, kMinMass) : 1.0f;
+    body.ResetMassData();
+    b2MassData md;
+    body.GetMassData(&md);
+    bool solid = false;
+    for (const b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) solid |= f->GetDensity() > 0;
+    if (solid && md.mass > 0) {
+      const float cc = b2Dot(md.center, md.center);
+      const float aboutCentre = md.I - md.mass * cc;
+      md.I = aboutCentre * (m / md.mass) + m * cc;
+    } else {
+      md.center.SetZero();
+      md.I = m / 6.0f;  // a unit square's
+    }
+    md.mass = m;
+    body.SetMassData(&md);
+  }
+
+  void applyInputs() {
+    for (const Ref<RigidBody>& r : live) {
+      Body& b = bodies.at(keyOf(r.handle()));
+      Vec2 force, impulse;
+      bool velocitySet = false;
+      PhysicsWorld::takeInputs(*r, force, impulse, velocitySet);
+      if (velocitySet) b.body->SetLinearVelocity(b2Vec2(r->velocity().x, r->velocity().y));
+      if (b.body->GetType() != b2_dynamicBody) continue;
+      if (impulse.x != 0 || impulse.y != 0) b.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+      if (force.x != 0 || force.y != 0) b.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+    }
+  }
+
+  void writeBack() {
+    for (const Ref<RigidBody>& r : live) {
+      Body& b = bodies.at(keyOf(r.handle()));
+      GameObject* o = b.object.get();
+      if (!o) continue;
+      if (b.body->GetType() == b2_staticBody) {
+        PhysicsWorld::storeVelocity(*r, {});
+        continue;
+      }
+      const b2Vec2 p = b.body->GetPosition();
+      o->setPosition({p.x, p.y, o->position().z});
+      if (!r->fixedRotation) {
+        const Vec3 rot = o->rotation();
+        o->setRotation({rot.x, rot.y, b.body->GetAngle() * kRadToDeg});
+      }
+      const WorldTransform w = o->world();
+      b.pos = {w.position.x, w.position.y};
+      b.angleDeg = w.rotation.z;
+      const b2Vec2 v = b.body->GetLinearVelocity();
+      PhysicsWorld::storeVelocity(*r, {v.x, v.y});
+    }
+  }
+
+  // Compares this step's overlapping pairs with the last step's and queues the changes.
+  void findContacts() {
+    std::vector<Contact> now;
+    FixtureCollector collect;
+    collect.found = &scratch;
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      const LiveCollider& a = colliders[i];
+      if (!a.sensor) continue;
+      scratch.clear();
+      world.QueryAABB(&collect, a.fixture->GetAABB(0));
+      std::sort(scratch.begin(), scratch.end());
+      for (std::size_t j : scratch) {
+        if (j == i || j >= colliders.size()) continue;
+        const LiveCollider& b = colliders[j];
+        if (b.sensor && j < i) continue;  // found from b's side already
+        if (!a.moving && !b.moving) continue;
+        if (a.fixture->GetBody() == b.fixture->GetBody()) continue;
+        if (!overlaps(*a.fixture, *b.fixture)) continue;
+        std::uint64_t ka = keyOf(a.collider.handle()), kb = keyOf(b.collider.handle());
+        if (ka > kb) std::swap(ka, kb);
+        now.push_back({a.collider, b.collider, ka, kb});
+      }
+    }
+    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> nowKeys, oldKeys;
+    for (const Contact& c : now) nowKeys.insert({c.ka, c.kb});
+    for (const Contact& c : contacts) oldKeys.insert({c.ka, c.kb});
+    for (const Contact& c : contacts)
+      if (!nowKeys.count({c.ka, c.kb}) && c.a && c.b) events.push_back({false, c.a, c.b});
+    std::vector<Contact> kept;
+    kept.reserve(now.size());
+    for (const Contact& c : contacts)
+      if (nowKeys.count({c.ka, c.kb})) kept.push_back(c);
+    for (const Contact& c : now)
+      if (!oldKeys.count({c.ka, c.kb})) {
+        events.push_back({true, c.a, c.b});
+        kept.push_back(c);
+      }
+    contacts.swap(kept);
+  }
+
+  // Every contact ends (no moving body is left): exits for the pairs that still exist.
+  void endAll() {
+    for (const Contact& c : contacts)
+      if (c.a && c.b) events.push_back({false, c.a, c.b});
+    contacts.clear();
+  }
+
+  static void tell(GameObject& o, const Ref<BoxCollider>& other, bool enter) {
+    std::vector<Ref<Behaviour>> scripts;
+    for (auto& c : o.components())
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts.push_back(Ref<Behaviour>(b));
+    for (const Ref<Behaviour>& s : scripts) {
+      Behaviour* b = s.get();
+      BoxCollider* partner = other.get();
+      if (!b || !partner || !b->isActiveAndEnabled()) continue;
+      if (enter) b->onTriggerEnter(*partner);
+      else b->onTriggerExit(*partner);
+    }
+  }
+
+  void deliver() {
+    // Callbacks may lead to more contacts only at the next step, so the list is fixed here.
+    std::vector<Event> list;
+    list.swap(events);
+    for (const Event& e : list) {
+      if (BoxCollider* a = e.a.get()) tell(a->object(), e.b, e.enter);
+      if (BoxCollider* b = e.b.get()) tell(b->object(), e.a, e.enter);
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(kDefaultGravity)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::setGravity(Vec2 g) {
+  gravity_ = g;
+  impl_->world.SetGravity(b2Vec2(g.x, g.y));
+}
+
+void PhysicsWorld::takeInputs(RigidBody& rb, Vec2& force, Vec2& impulse, bool& velocitySet) {
+  force = rb.force_;
+  impulse = rb.impulse_;
+  velocitySet = rb.velocitySet_;
+  rb.force_ = {};
+  rb.impulse_ = {};
+  rb.velocitySet_ = false;
+}
+
+void PhysicsWorld::storeVelocity(RigidBody& rb, Vec2 v) { rb.velocity_ = v; }
+
+void PhysicsWorld::step(float dt) {
+  Impl& w = *impl_;
+  w.pruneLive();
+  if (w.live.empty()) {
+    // No moving body is left to make a contact: end the open ones and let the world rest.
+    w.endAll();
+    if (!w.bodies.empty()) w.clearAll();
+  } else {
+    w.sync();
+    w.applyInputs();
+    w.world.Step(dt, kVelocityIterations, kPositionIterations);
+    w.writeBack();
+    w.findContacts();
+  }
+  w.deliver();
+}
+
+void PhysicsWorld::install() {
+  if (installed_) return;
+  installed_ = true;
+  engine().addStage(FrameStage::FixedStep, [this](float dt) { step(dt); });
+}
+
+void PhysicsWorld::bodyWentLive(RigidBody& body) {
+  install();
+  if (impl_->liveKeys.insert(keyOf(body.handle())).second) impl_->live.push_back(Ref<RigidBody>(&body));
+}
+
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::contactCount() const { return impl_->contacts.size(); }
+
+PhysicsWorld& physicsWorld() {
+  static PhysicsWorld w;
+  return w;
+}
+
+void installPhysics() { physicsWorld().install(); }
+
+namespace {
+// Linking this file in is what gives rigid bodies their world.
+const bool kHooked = [] {
+  detail::setBodyWentLiveHook([](RigidBody& rb) { physicsWorld().bodyWentLive(rb); });
+  return true;
+}();
+const bool kGravityReset = registerRunStateReset([] { physicsWorld().setGravity(PhysicsWorld::kDefaultGravity); });
+}  // namespace
+
+}  // namespace ll
