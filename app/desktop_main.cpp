@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "platform/physics/box2d_world.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
 #include "platform/log/log.h"
@@ -187,6 +188,7 @@ int run(const Options& opt) {
   ll::services() = ll::Services{settings.get(), &ads, &app, &reachability};
 
   ll::resetRunState();
+  ll::installPhysics();
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
   ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{scenesDir, &catalog}));
   ll::engine().loadScene(kFirstScene);

@@ -1,4 +1,5 @@
 #include "app/scenario/scenario_runner.h"
+#include "platform/physics/box2d_world.h"
 
 #include <charconv>
 #include <cmath>
@@ -95,6 +96,7 @@ void ScenarioRunner::startRun() {
   engine().setSceneProvider(options_.scenes);
   log::clear();
   resetRunState();
+  installPhysics();
   ads_ = std::make_unique<RecordingAdService>(*settings_);
   app_.reset();
   defaultAudioDevice().reset();

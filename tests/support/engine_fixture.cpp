@@ -1,4 +1,5 @@
 #include "support/engine_fixture.h"
+#include "platform/physics/box2d_world.h"
 
 namespace ll::test {
 
@@ -7,6 +8,7 @@ EngineFixture::EngineFixture() {
   engine().setScreenSize(1500, 1000);
   log::clear();
   resetRunState();
+  installPhysics();
   services() = Services{&settings, &ads, &app, &net};
 }
 
