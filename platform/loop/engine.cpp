@@ -83,16 +83,13 @@ void Engine::forgetBehaviour(Behaviour& b) {
 
 void Engine::activeChanged(GameObject& obj, bool nowActive) {
   // Every object below obj whose own chain is active flips with it.
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.destroyed()) continue;
-      c.onActiveChanged(nowActive && c.enabled());
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i)
-      if (o.children_[i]->activeSelf()) walk(*o.children_[i]);
-  };
-  walk(obj);
+  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
+    Component& c = *obj.components_[i];
+    if (c.destroyed()) continue;
+    c.onActiveChanged(nowActive && c.enabled());
+  }
+  for (std::size_t i = 0; i < obj.children_.size(); ++i)
+    if (obj.children_[i]->activeSelf()) activeChanged(*obj.children_[i], nowActive);
 }
 
 // --- Scenes -------------------------------------------------------------------------------
@@ -114,7 +111,6 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
     });
   pressedCollider_ = {};
   pressedButton_ = {};
-  pressTakenByUi_ = false;
   old.reset();
 
   scene_ = std::move(next);
@@ -460,7 +456,6 @@ void Engine::dispatchPointer() {
     if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) b->pressed_ = false;
     pressedButton_ = {};
     pressedCollider_ = {};
-    pressTakenByUi_ = false;
     return;
   }
   // Nothing to do on frames without a pointer: the camera search below costs a tree walk.
@@ -504,7 +499,6 @@ void Engine::dispatchPointer() {
       if (hit.element) break;
     }
     if (hit.element) {
-      pressTakenByUi_ = true;
       if (hit.button && hit.button->enabled() && hit.button->interactable) {
         pressedButton_ = hit.button->handle();
         hit.button->pressed_ = true;
@@ -557,7 +551,6 @@ void Engine::dispatchPointer() {
     }
     pressedButton_ = {};
     pressedCollider_ = {};
-    pressTakenByUi_ = false;
   }
 }
 
@@ -570,7 +563,6 @@ void Engine::reset() {
   destroyComponents_.clear();
   pressedCollider_ = {};
   pressedButton_ = {};
-  pressTakenByUi_ = false;
   scene_ = std::make_unique<Scene>("Empty");
   scene_->live_ = true;
   kept_ = std::make_unique<Scene>("KeptAcrossScenes");

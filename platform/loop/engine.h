@@ -137,7 +137,6 @@ class Engine {
   // Pointer state across frames.
   Handle pressedCollider_;
   Handle pressedButton_;
-  bool pressTakenByUi_ = false;
   std::uint64_t creationCounter_ = 0;
   std::vector<Behaviour*> scratch_;
 };
