@@ -14,7 +14,7 @@ void BarRider::update() {
 
 namespace {
 const bool registered = [] {
-  registerScript<BarRider>("BarRider")
+  registerScript<BarRider>()
       .field("bar", &BarRider::bar)
       .field("fromX", &BarRider::fromX)
       .field("toX", &BarRider::toX);

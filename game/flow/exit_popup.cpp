@@ -48,7 +48,7 @@ void ExitPopUp::NoButton() {
 
 namespace {
 const bool registered = [] {
-  registerScript<ExitPopUp>("ExitPopUp")
+  registerScript<ExitPopUp>()
       .field("ExitPopBg", &ExitPopUp::ExitPopBg)
       .field("blackTexture", &ExitPopUp::blackTexture)
       .field("start_Privacy", &ExitPopUp::start_Privacy)

@@ -36,7 +36,7 @@ Routine GoToNextSceneWithLoadingScript::fadeThenLoad() {
 
 namespace {
 const bool registered = [] {
-  registerScript<GoToNextSceneWithLoadingScript>("GoToNextSceneWithLoadingScript")
+  registerScript<GoToNextSceneWithLoadingScript>()
       .field("sceneNumber", &GoToNextSceneWithLoadingScript::sceneNumber)
       .field("hit", &GoToNextSceneWithLoadingScript::hit)
       .action("GoToNextScene", &GoToNextSceneWithLoadingScript::GoToNextScene);

@@ -85,18 +85,12 @@ void LoadingScene::goToTargetScene() {
 
 namespace {
 const bool registered = [] {
-  registerScript<LoadingScene>("LoadingScene")
+  registerScript<LoadingScene>()
       .field("LoadingBar", &LoadingScene::LoadingBar)
       .field("LoadingTime", &LoadingScene::LoadingTime)
       .field("percentageText", &LoadingScene::percentageText)
       .field("numText", &LoadingScene::numText)
       .field("adsText", &LoadingScene::adsText);
-  registerRunStateReset([] {
-    LoadingScene::SceneNumber = 0;
-    LoadingScene::showVideoAd = false;
-  });
-  registerRunValue("LoadingScene.SceneNumber", [] { return std::to_string(LoadingScene::SceneNumber); });
-  registerRunValue("LoadingScene.showVideoAd", [] { return std::string(LoadingScene::showVideoAd ? "true" : "false"); });
   return true;
 }();
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/loop/run_state.h"
 #include "platform/render/ui.h"
 #include "platform/scene/script_registry.h"
 
@@ -20,8 +21,8 @@ class LoadingScene final : public Script<LoadingScene> {
   static constexpr const char* kSceneName = "LoadingScene";
 
   // Run-long.
-  static inline int SceneNumber = 0;
-  static inline bool showVideoAd = false;
+  static inline RunValue<int> SceneNumber{"LoadingScene.SceneNumber", 0};
+  static inline RunValue<bool> showVideoAd{"LoadingScene.showVideoAd", false};
 
   // Records the target and starts loading the loading screen; returns at once.
   static void LoadScene(int sceneNumber);

@@ -76,7 +76,7 @@ void mainScriotMainMenu::PrivacyOk() {
 namespace {
 const bool registered = [] {
   using M = mainScriotMainMenu;
-  registerScript<M>("mainScriotMainMenu")
+  registerScript<M>()
       .field("tittle", &M::tittle)
       .field("Train", &M::Train)
       .field("privacyPolicy", &M::privacyPolicy)
@@ -87,12 +87,6 @@ const bool registered = [] {
       .field("start_Privacy", &M::start_Privacy)
       .action("OnClickPP", &M::OnClickPP)
       .action("PrivacyOk", &M::PrivacyOk);
-  registerRunStateReset([] {
-    M::Ads_Intialize = true;
-    M::banner = false;
-  });
-  registerRunValue("mainScriotMainMenu.Ads_Intialize", [] { return std::string(M::Ads_Intialize ? "true" : "false"); });
-  registerRunValue("mainScriotMainMenu.banner", [] { return std::string(M::banner ? "true" : "false"); });
   return true;
 }();
 }  // namespace

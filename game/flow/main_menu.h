@@ -3,6 +3,7 @@
 // advertising set up once per run after the notice is accepted, the banner, the privacy
 // page toggle and the exit panel on the back key.
 
+#include "platform/loop/run_state.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::game {
@@ -13,8 +14,10 @@ class mainScriotMainMenu final : public Script<mainScriotMainMenu> {
   static constexpr const char* PRIVACY = "PRIVACY";
 
   // Run-long.
-  static inline bool Ads_Intialize = true;  // advertising not yet initialised in this run
-  static inline bool banner = false;        // a banner is meant to be showing
+  // advertising not yet initialised in this run
+  static inline RunValue<bool> Ads_Intialize{"mainScriotMainMenu.Ads_Intialize", true};
+  // a banner is meant to be showing
+  static inline RunValue<bool> banner{"mainScriotMainMenu.banner", false};
 
   ObjectRef tittle;
   ObjectRef Train;

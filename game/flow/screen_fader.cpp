@@ -19,7 +19,7 @@ void ScreenFader::onImmediateDraw(ImmediateDraw& draw) {
 
 namespace {
 const bool registered = [] {
-  registerScript<ScreenFader>("ScreenFader")
+  registerScript<ScreenFader>()
       .field("FadingTexture", &ScreenFader::FadingTexture)
       .field("FadingSpeed", &ScreenFader::FadingSpeed)
       .field("Depth", &ScreenFader::Depth)

@@ -30,7 +30,7 @@ void setMainCameraAspect(float aspect) {
 
 namespace {
 const bool registered = [] {
-  registerScript<ShowAdsScript>("ShowAdsScript").action("showAdsOnScene", &ShowAdsScript::showAdsOnScene);
+  registerScript<ShowAdsScript>().action("showAdsOnScene", &ShowAdsScript::showAdsOnScene);
   return true;
 }();
 }  // namespace

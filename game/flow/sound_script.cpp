@@ -15,7 +15,7 @@ void soundScript::start() {
 
 namespace {
 const bool registered = [] {
-  registerScript<soundScript>("soundScript").field("bgMusicInstance", &soundScript::bgMusicInstance);
+  registerScript<soundScript>().field("bgMusicInstance", &soundScript::bgMusicInstance);
   registerRunStateReset([] { soundScript::bgMusic.reset(); });
   return true;
 }();

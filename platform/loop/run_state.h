@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <cstdio>
+#include <type_traits>
 
 namespace ll {
 
@@ -18,5 +20,61 @@ void resetRunState();
 // (ints as decimal, bools as true/false, floats with up to 6 significant digits).
 bool registerRunValue(std::string name, std::function<std::string()> reader);
 const std::map<std::string, std::function<std::string()>, std::less<>>& runValues();
+
+namespace detail {
+template <class T>
+std::string runValueText(const T& v) {
+  if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
+  else if constexpr (std::is_integral_v<T>) return std::to_string(v);
+  else if constexpr (std::is_floating_point_v<T>) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
+    return buf;
+  } else return {};
+}
+}  // namespace detail
+
+// A run-long value declared once: its readable name, its starting value, and it resets with
+// the run. Reads and writes like the plain value:
+//   static inline RunValue<int> count{"CarMakerScript.count", 0};
+// Values without a text form (references) pass nullptr as the name: they reset but are not
+// readable.
+template <class T>
+class RunValue {
+ public:
+  RunValue(const char* name, T start) : value_(start) {
+    registerRunStateReset([this, start] { value_ = start; });
+    if constexpr (std::is_arithmetic_v<T>) {
+      if (name) registerRunValue(name, [this] { return detail::runValueText(value_); });
+    }
+  }
+  RunValue(const RunValue&) = delete;
+  RunValue& operator=(const RunValue&) = delete;
+
+  operator T&() { return value_; }
+  operator const T&() const { return value_; }
+  T& value() { return value_; }
+  const T& value() const { return value_; }
+  T* operator->() { return &value_; }
+  RunValue& operator=(const T& v) {
+    value_ = v;
+    return *this;
+  }
+  RunValue& operator+=(const T& v) {
+    value_ += v;
+    return *this;
+  }
+  RunValue& operator-=(const T& v) {
+    value_ -= v;
+    return *this;
+  }
+  T& operator++() { return ++value_; }
+  T operator++(int) { return value_++; }
+  T& operator--() { return --value_; }
+  T operator--(int) { return value_--; }
+
+ private:
+  T value_;
+};
 
 }  // namespace ll

@@ -37,7 +37,7 @@ class ScriptRegistry {
   std::map<std::string, ScriptClass, std::less<>> classes_;
 };
 
-// Typed registration helper: ScriptBuilder<T>(cls).action("train1", &T::train1)
+// Typed registration helper: registerScript<T>().action("train1", &T::train1)
 //   .field("sceneNumber", &T::sceneNumber)...
 template <class T>
 struct ScriptBuilder {
@@ -68,6 +68,12 @@ template <class T>
 ScriptBuilder<T> registerScript(std::string name) {
   ScriptClass& c = ScriptRegistry::instance().add(std::move(name), [] { return std::make_unique<T>(); });
   return ScriptBuilder<T>{c};
+}
+
+// The usual form: the class is registered under its own kName, so the name is written once.
+template <class T>
+ScriptBuilder<T> registerScript() {
+  return registerScript<T>(std::string(T::kName));
 }
 
 // Base for a script class T with a static `kName`: gives typeName() and clone().

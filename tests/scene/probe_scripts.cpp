@@ -4,7 +4,7 @@ namespace ll::test {
 
 namespace {
 const bool registered = [] {
-  registerScript<FieldProbe>(FieldProbe::kName)
+  registerScript<FieldProbe>()
       .field("count", &FieldProbe::count)
       .field("speed", &FieldProbe::speed)
       .field("on", &FieldProbe::on)

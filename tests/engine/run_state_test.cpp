@@ -1,0 +1,33 @@
+// Run-long values: declared once with a name and a starting value, back to it with the run.
+#include <gtest/gtest.h>
+
+#include "platform/loop/run_state.h"
+
+namespace ll {
+namespace {
+
+struct Counters {
+  static inline RunValue<int> count{"RunStateProbe.count", 3};
+  static inline RunValue<bool> flag{"RunStateProbe.flag", false};
+  static inline RunValue<float> speed{"RunStateProbe.speed", 1.5f};
+};
+
+TEST(RunValueTest, ReadsAndWritesLikeThePlainValueAndResetsWithTheRun) {
+  Counters::count = 7;
+  ++Counters::count;
+  Counters::count += 2;
+  Counters::flag = true;
+  Counters::speed = 0.25f;
+  EXPECT_EQ(Counters::count - 1, 9);
+  EXPECT_EQ(runValues().at("RunStateProbe.count")(), "10");
+  EXPECT_EQ(runValues().at("RunStateProbe.flag")(), "true");
+  EXPECT_EQ(runValues().at("RunStateProbe.speed")(), "0.25");
+
+  resetRunState();
+  EXPECT_EQ(Counters::count, 3);
+  EXPECT_FALSE(Counters::flag);
+  EXPECT_EQ(runValues().at("RunStateProbe.speed")(), "1.5");
+}
+
+}  // namespace
+}  // namespace ll
