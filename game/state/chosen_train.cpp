@@ -1,0 +1,25 @@
+#include "game/state/chosen_train.h"
+
+#include "game/state/game_manager.h"
+
+namespace ll::game {
+
+int chosenTrainIndex() {
+  const int c = GameManager::carColorrr;
+  return c >= 1 && c <= kTrainCount ? c - 1 : 0;
+}
+
+void ShowChosenTrain::awake() {
+  GameObject& holder = object();
+  const std::size_t shown = static_cast<std::size_t>(chosenTrainIndex());
+  for (std::size_t i = 0; i < holder.childCount(); ++i) holder.child(i)->setActive(i == shown);
+}
+
+namespace {
+const bool registered = [] {
+  registerScript<ShowChosenTrain>();
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game
