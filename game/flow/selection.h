@@ -43,7 +43,7 @@ class SelectionScript final : public Script<SelectionScript> {
   std::vector<ObjectRef> locks;
   // The tint of a locked train's picture (the image's Image, else its child "Picture"'s), so
   // it reads as not yet available.
-  Color lockedColor{0.55f, 0.57f, 0.63f, 1.0f};
+  Color lockedColor{0.62f, 0.64f, 0.7f, 0.6f};
 
   void start() override;
   void update() override;
