@@ -1,10 +1,12 @@
 // The shipped TrainTrack scene: it starts as the controller needs it (pieces out of line,
 // piece buttons not answering, next button hidden) and shows the chosen train.
 #include <cmath>
+#include <vector>
 
 #include "game/state/game_manager.h"
 #include "game/track/train_track.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/render/animation_player.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
 
@@ -62,6 +64,31 @@ TEST_F(TrackScene, ShowsTheChosenTrainAndTrainOneWhenNoneWasChosen) {
       EXPECT_EQ(train->activeInHierarchy(), t == c.shown) << "train " << t;
     }
   }
+}
+
+TEST_F(TrackScene, EvenOnTheSlowestFramesTheTrainHaltsAtEveryStopInTurn) {
+  // Frames of 0.1 s (the longest a frame's game time gets) move the train furthest between two
+  // zone checks: no stop may be jumped over. Taps come as soon as the train has halted.
+  open();
+  auto* s = engine().find("Controller")->get<game::mainScriptTrainTrack>();
+  AnimationPlayer* run = s->trainAnimator();
+  ASSERT_NE(run, nullptr);
+  std::vector<int> halts;
+  for (int f = 0; f < 400 && !isActive(s->nextButton); ++f) {
+    engine().frame(0.1);
+    if (run->enabled()) continue;
+    if (halts.empty() || halts.back() != s->count) halts.push_back(s->count);
+    switch (s->count) {
+      case 1: s->buttonTrainTrack1(); break;
+      case 2: s->buttonTrainTrack2(); break;
+      case 3: s->buttonTrainTrack3(); break;
+      case 4: s->buttonTrainTrack4(); break;
+      case 5: s->buttonTrainTrack5(); break;
+    }
+  }
+  EXPECT_EQ(halts, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(isActive(s->nextButton));
+  EXPECT_FLOAT_EQ(s->LoadingBarFill->fillAmount(), 1.0f);
 }
 
 }  // namespace
