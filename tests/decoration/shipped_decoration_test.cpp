@@ -24,6 +24,12 @@ Color hex(const char* h) {
   return {byte(0), byte(1), byte(2), 1};
 }
 
+bool isBelow(const GameObject& o, const GameObject& holder) {
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p == &holder) return true;
+  return false;
+}
+
 std::string colourText(const Color& c) {
   char buf[48];
   std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f %.3f", c.r, c.g, c.b, c.a);
@@ -89,7 +95,9 @@ TEST_F(ShippedDecoration, EveryGroupHasTenOptionsAndNoTwoLookAlike) {
       const Sprite* s = g == 1 ? option.get<Sprite>() : option.child(0)->get<Sprite>();
       ASSERT_NE(s, nullptr);
       looks.insert(s->image);
-      if (g == 0) EXPECT_EQ(option.childCount(), 3u) << "a place on each of trains 1 to 3";
+      if (g == 0) {
+        EXPECT_EQ(option.childCount(), 3u) << "a place on each of trains 1 to 3";
+      }
     }
     EXPECT_EQ(looks.size(), 10u) << "decal group " << g;
   }
@@ -130,8 +138,8 @@ TEST_F(ShippedDecoration, OnlyTheChosenTrainShowsAndItsTyresAndStickersLeaveWith
     SCOPED_TRACE(carColorrr);
     game::mainScriptDecoration& d = open(carColorrr);
     GameObject& trains = *d.Trains;
-    EXPECT_TRUE(d.TyresOfTrain->isDescendantOf(trains));
-    EXPECT_TRUE(d.DecalTrain->isDescendantOf(trains));
+    EXPECT_TRUE(isBelow(*d.TyresOfTrain, trains));
+    EXPECT_TRUE(isBelow(*d.DecalTrain, trains));
     GameObject* details = engine().find("Trains/Details");
     ASSERT_NE(details, nullptr);
     for (int t = 0; t < 4; ++t) {
