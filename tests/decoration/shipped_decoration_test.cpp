@@ -133,6 +133,21 @@ TEST_F(ShippedDecoration, ButtonsAreBigEnoughAndTheChoicesWaitForTheScene) {
   for (const ObjectRef& r : d.decorButtons) EXPECT_TRUE(r->get<Button>()->interactable) << r->name();
 }
 
+TEST_F(ShippedDecoration, AChoiceButtonPulsesUntilItIsUsed) {
+  open(1);
+  host.seconds(0.3);  // the brush is mid-pulse
+  GameObject& brush = *engine().find("UI/BrushButton");
+  GameObject& tyre = *engine().find("UI/TyreButton");
+  ASSERT_GT(brush.localScale().x, 1.01f);
+  host.tap(brush);
+  EXPECT_FALSE(brush.get<AnimationPlayer>()->enabled());
+  EXPECT_EQ(brush.localScale().x, 1.0f) << "back to its own size";
+  EXPECT_TRUE(tyre.get<AnimationPlayer>()->enabled()) << "the choices not yet tried still pulse";
+  EXPECT_TRUE(engine().find("UI/StickerButton")->get<AnimationPlayer>()->enabled());
+  host.tap(brush);
+  EXPECT_TRUE(engine().find("Trains/Colours1/Colour2")->activeSelf()) << "it still works";
+}
+
 TEST_F(ShippedDecoration, OnlyTheChosenTrainShowsAndItsTyresAndStickersLeaveWithIt) {
   for (int carColorrr : {1, 2, 3, 4}) {
     SCOPED_TRACE(carColorrr);
