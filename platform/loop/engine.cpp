@@ -17,6 +17,8 @@ Engine& engine() {
   return e;
 }
 
+SceneHost& sceneHost() { return engine(); }
+
 Engine::Engine() : scene_(std::make_unique<Scene>("Empty")), kept_(std::make_unique<Scene>("KeptAcrossScenes")) {
   scene_->live_ = true;
   kept_->live_ = true;

@@ -15,6 +15,8 @@
 #include "platform/render/immediate_draw.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_build.h"
+#include "platform/scene/scene_host.h"
 #include "platform/tween/tween.h"
 
 namespace ll {
@@ -23,17 +25,10 @@ class Camera;
 class BoxCollider;
 class Button;
 
-// Builds a scene by name, or says why it cannot (the error is logged, the scene stays).
-struct SceneBuild {
-  std::unique_ptr<Scene> scene;
-  std::string error;
-};
-using SceneProvider = std::function<SceneBuild(std::string_view name)>;
-
 // Extra per-frame work registered by engine modules (animation players, particles, physics).
 enum class FrameStage { FixedStep, Animate, Draw };
 
-class Engine {
+class Engine final : public SceneHost {
  public:
   Engine();
   ~Engine();
@@ -91,15 +86,15 @@ class Engine {
   // Tears everything down for a fresh run (tests, the scenario runner's restart).
   void reset();
 
-  // --- Lifecycle plumbing, used by scene objects ----------------------------------------
-  void objectWentLive(GameObject& obj);
-  void componentAdded(Component& c);
-  void activeChanged(GameObject& obj, bool nowActive);
-  void behaviourStateChanged(Behaviour& b);
-  void forgetBehaviour(Behaviour& b);
-  std::uint64_t nextCreationOrder() { return ++creationCounter_; }
-
  private:
+  // --- SceneHost: lifecycle news from scene objects -------------------------------------
+  void objectWentLive(GameObject& obj) override;
+  void componentAdded(Component& c) override;
+  void activeChanged(GameObject& obj, bool nowActive) override;
+  void behaviourStateChanged(Behaviour& b) override;
+  void forgetBehaviour(Behaviour& b) override;
+  void addRoutine(Routine routine, Handle owner) override { routines_.add(std::move(routine), owner); }
+
   void replacePendingScene();
   void dispatchPointer();
   void runFixedSteps();
@@ -137,7 +132,6 @@ class Engine {
   // Pointer state across frames.
   Handle pressedCollider_;
   Handle pressedButton_;
-  std::uint64_t creationCounter_ = 0;
   std::vector<Behaviour*> scratch_;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/scene/behaviour.h"
 
-#include "platform/loop/engine.h"
+#include "platform/scene/scene_host.h"
 #include "platform/log/log.h"
 #include "platform/scene/game_object.h"
 
@@ -11,9 +11,9 @@ void Behaviour::startRoutine(Routine routine) {
     log::warning("a routine was started on an inactive object and ends at once");
     return;  // the routine is destroyed with its handle here
   }
-  engine().routines().add(std::move(routine), handle());
+  sceneHost().addRoutine(std::move(routine), handle());
 }
 
-void Behaviour::onActiveChanged(bool) { engine().behaviourStateChanged(*this); }
+void Behaviour::onActiveChanged(bool) { sceneHost().behaviourStateChanged(*this); }
 
 }  // namespace ll

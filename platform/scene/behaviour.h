@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/scene/component.h"
 
 namespace ll {

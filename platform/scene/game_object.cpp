@@ -3,21 +3,24 @@
 #include <cassert>
 #include <charconv>
 
-#include "platform/loop/engine.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/scene_host.h"
 #include "platform/scene/scene.h"
 
 namespace ll {
 
 GameObject::GameObject(std::string name) : name_(std::move(name)) {
   handle_ = handleTable().add(this);
-  creationOrder_ = engine().nextCreationOrder();
+  // Creation order breaks pointer ties between overlapping objects: newer ones are in front.
+  static std::uint64_t created = 0;
+  creationOrder_ = ++created;
 }
 
 GameObject::~GameObject() {
   // Children first, so each one unregisters itself while its parent still exists.
   children_.clear();
   for (auto& c : components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) engine().forgetBehaviour(*b);
+    if (auto* b = dynamic_cast<Behaviour*>(c.get())) sceneHost().forgetBehaviour(*b);
     handleTable().remove(c->handle_);
   }
   components_.clear();
@@ -35,7 +38,7 @@ void GameObject::setActive(bool on) {
   const bool was = activeInHierarchy();
   active_ = on;
   const bool now = activeInHierarchy();
-  if (was != now && scene_ && scene_->live()) engine().activeChanged(*this, now);
+  if (was != now && scene_ && scene_->live()) sceneHost().activeChanged(*this, now);
 }
 
 WorldTransform GameObject::world() const {
@@ -63,7 +66,7 @@ GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
   c.parent_ = this;
   children_.push_back(std::move(child));
   c.setSceneRecursive(scene_);
-  if (scene_ && scene_->live()) engine().objectWentLive(c);
+  if (scene_ && scene_->live()) sceneHost().objectWentLive(c);
   return c;
 }
 
@@ -128,7 +131,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   ref.handle_ = handleTable().add(static_cast<Component*>(&ref));
   components_.push_back(std::move(c));
-  if (scene_ && scene_->live()) engine().componentAdded(ref);
+  if (scene_ && scene_->live()) sceneHost().componentAdded(ref);
   return ref;
 }
 

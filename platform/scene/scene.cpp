@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "platform/loop/engine.h"
+#include "platform/scene/scene_host.h"
 
 namespace ll {
 
@@ -15,7 +15,7 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj) {
   GameObject& o = *obj;
   roots_.push_back(std::move(obj));
   o.setSceneRecursive(this);
-  if (live_) engine().objectWentLive(o);
+  if (live_) sceneHost().objectWentLive(o);
   return o;
 }
 

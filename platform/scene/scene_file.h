@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/loop/engine.h"
+#include "platform/scene/scene_build.h"
 #include "platform/scene/asset_catalog.h"
 
 namespace ll {

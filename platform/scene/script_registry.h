@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/script_fields.h"
 

@@ -1,4 +1,4 @@
-#include "platform/scene/handle.h"
+#include "platform/base/handle.h"
 
 #include <cassert>
 

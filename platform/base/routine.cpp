@@ -1,4 +1,4 @@
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 
 #include <algorithm>
 
