@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "platform/log/log.h"
-#include "platform/render/effect_readers.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
 
 namespace {
 
-// Scene files can name this component wherever it is linked in.
-const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 std::string ownerName(const Component& c) { return c.ownerPtr() ? c.object().name() : std::string("(no object)"); }
 }  // namespace
 

@@ -63,4 +63,9 @@ class AudioSource final : public ComponentOf<AudioSource> {
   bool everActive_ = false;
 };
 
+namespace detail {
+// Teaches scene files "AudioSource" (audio_source_reader.cpp).
+void registerAudioSourceReader();
+}  // namespace detail
+
 }  // namespace ll

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "platform/audio/audio_source.h"
-#include "platform/render/effect_readers.h"
 #include "platform/scene/component_readers.h"
 
 namespace ll::detail {

@@ -1,9 +1,10 @@
-// Scene-file reader for the rigid body: its kind by name and its settings by member name,
+// Scene-file readers for the box collider and the rigid body; for the body its kind by name and its settings by member name,
 // with the limits a solver needs (a mass above 0, no negative drag, finite numbers).
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_readers.h"
 
@@ -32,6 +33,13 @@ void registerPhysicsComponentReaders() {
   static bool done = false;
   if (done) return;
   done = true;
+  registerComponentReader("BoxCollider", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<BoxCollider>();
+    ctx.read("size", c->size);
+    ctx.read("offset", c->offset);
+    ctx.read("isTrigger", c->isTrigger);
+    return c;
+  });
   registerComponentReader("RigidBody", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto rb = std::make_unique<RigidBody>();
     readBodyType(ctx, rb->bodyType);

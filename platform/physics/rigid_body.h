@@ -59,7 +59,7 @@ class RigidBody final : public ComponentOf<RigidBody> {
   bool velocitySet_ = false;  // setVelocity since the last step
 };
 
-// Teaches scene files "RigidBody" (safe to call more than once; the loader always does).
+// Teaches scene files "BoxCollider" and "RigidBody" (safe to call more than once; the loader always does).
 void registerPhysicsComponentReaders();
 
 namespace detail {

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/log/log.h"
-#include "platform/render/effect_readers.h"
 #include "platform/loop/engine.h"
 #include "platform/render/effect_live_set.h"
 #include "platform/render/sprite.h"
@@ -17,8 +16,6 @@ namespace ll {
 
 namespace {
 
-// Scene files can name this component wherever it is linked in.
-const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 
 // A step longer than this many passes of a looping clip fires the events of these passes only.
 constexpr int kMaxPassesPerStep = 8;

@@ -1,5 +1,7 @@
 #include "platform/render/effect_readers.h"
 
+#include "platform/audio/audio_source.h"
+
 namespace ll {
 
 void registerEffectComponentReaders() {

@@ -1,16 +1,17 @@
 #pragma once
-// Scene-file readers for the animation player, the particle emitter and the audio source.
-// They register themselves whenever one of those components is linked in; a loader that
-// must know them regardless can call this (it is safe to call more than once).
+// Scene-file readers of the render module: the animation player, the particle emitter and the
+// audio source, and the drawn parts. The scene loader registers them through
+// registerModuleComponentReaders; calling these again is harmless.
 
 namespace ll {
 
 void registerEffectComponentReaders();
+// Sprite, Canvas, Image, Text and Button (ui_reader.cpp); safe to call more than once.
+void registerRenderComponentReaders();
 
 namespace detail {
 void registerAnimationPlayerReader();   // animation_reader.cpp
 void registerParticleEmitterReader();   // particle_reader.cpp
-void registerAudioSourceReader();       // platform/audio/audio_source_reader.cpp
 }  // namespace detail
 
 }  // namespace ll

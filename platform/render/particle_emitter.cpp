@@ -4,15 +4,12 @@
 #include <cmath>
 
 #include "platform/loop/engine.h"
-#include "platform/render/effect_readers.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
 
 namespace {
 
-// Scene files can name this component wherever it is linked in.
-const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 
 // Rate counts are rounded up when this close to a whole particle, so frame steps that add
 // up to one second give exactly `rate` particles.

@@ -12,9 +12,6 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
-#include "platform/physics/rigid_body.h"
-#include "platform/render/effect_readers.h"
-#include "platform/tween/move_events.h"
 
 namespace ll {
 
@@ -39,10 +36,8 @@ Registries& registries() {
   if (!coreDone) {
     coreDone = true;
     detail::registerCoreComponentReaders();
-    // The effect components' readers, even in a program that never names those components.
-    registerEffectComponentReaders();
-    registerPhysicsComponentReaders();
-    registerMoveEventsReader();
+    // Every module's readers, even in a program that never names those components.
+    detail::registerModuleComponentReaders();
   }
   return r;
 }

@@ -146,6 +146,11 @@ using ReferenceRemapper = std::function<void(Component&, const RefRemap&)>;
 void registerReferenceRemapper(std::string typeName, ReferenceRemapper fn);
 
 namespace detail {
+// Registers the readers of every module above the scene layer (render, physics, audio,
+// effects). The loader calls it once, before its first look-up; it is defined where the
+// modules are put together (platform/host/modules.cpp).
+void registerModuleComponentReaders();
+
 // A list of actions, as a button's "onClick" holds them: each entry
 // {"target": PATH, "script": CLASS, "method": NAME[, "arg": N]} runs a registered action (an int
 // action with "arg", or starts a routine) of that script on that object. Errors name the entry.

@@ -1,11 +1,9 @@
-// Scene-file readers for the core components: sprite, box collider, camera, canvas and the
-// UI parts. Button click lists bind to registered script actions on named objects.
+// Scene-file readers for what the scene layer itself defines: the camera, and the action lists
+// (a button's onClick, say) that bind to registered script actions on named objects. Each
+// module registers its own components' readers (see registerModuleComponentReaders).
 
 #include <nlohmann/json.hpp>
 
-#include "platform/physics/box_collider.h"
-#include "platform/render/sprite.h"
-#include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/script_registry.h"
@@ -25,8 +23,6 @@ struct ScriptCall {
     if (Behaviour* b = target.get()) run(*b);
   }
 };
-
-void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 
 void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
                 std::vector<std::function<void()>>& out) {
@@ -113,22 +109,6 @@ void remapActionList(std::vector<std::function<void()>>& list, const RefRemap& r
 }
 
 void registerCoreComponentReaders() {
-  registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto s = std::make_unique<Sprite>();
-    ctx.readImage("image", s->image);
-    ctx.read("color", s->color);
-    ctx.read("sortingOrder", s->sortingOrder);
-    ctx.read("size", s->size);
-    ctx.read("flipX", s->flipX);
-    return s;
-  });
-  registerComponentReader("BoxCollider", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto c = std::make_unique<BoxCollider>();
-    ctx.read("size", c->size);
-    ctx.read("offset", c->offset);
-    ctx.read("isTrigger", c->isTrigger);
-    return c;
-  });
   registerComponentReader("Camera", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto c = std::make_unique<Camera>();
     ctx.read("halfHeight", c->halfHeight);
@@ -137,49 +117,6 @@ void registerCoreComponentReaders() {
     if (c->halfHeight <= 0) ctx.error("halfHeight", "expected a number above 0");
     if (c->aspect <= 0) ctx.error("aspect", "expected a number above 0");
     return c;
-  });
-  registerComponentReader("Canvas", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto c = std::make_unique<Canvas>();
-    ctx.read("screenFixed", c->screenFixed);
-    return c;
-  });
-  registerComponentReader("Image", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto i = std::make_unique<Image>();
-    readUi(ctx, *i);
-    ctx.readImage("image", i->image);
-    ctx.read("color", i->color);
-    ctx.read("touchTarget", i->touchTarget);
-    ctx.read("preserveAspect", i->preserveAspect);
-    float fill = i->fillAmount();
-    ctx.read("fillAmount", fill);
-    i->setFillAmount(fill);
-    return i;
-  });
-  registerComponentReader("Text", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto t = std::make_unique<Text>();
-    readUi(ctx, *t);
-    ctx.read("text", t->text);
-    ctx.read("fontSize", t->fontSize);
-    ctx.read("color", t->color);
-    ctx.read("bold", t->bold);
-    std::string align;
-    ctx.read("align", align);
-    if (align == "left") t->align = TextAlign::Left;
-    else if (align == "right") t->align = TextAlign::Right;
-    else if (align == "center") t->align = TextAlign::Center;
-    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
-    return t;
-  });
-  registerComponentReader("Button", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto b = std::make_unique<Button>();
-    readUi(ctx, *b);
-    ctx.read("interactable", b->interactable);
-    ctx.readSound("clickSound", b->clickSound);
-    readActionList(ctx, "onClick", b->onClick);
-    return b;
-  });
-  registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    remapActionList(static_cast<Button&>(c).onClick, remap);
   });
 }
 

@@ -1,0 +1,75 @@
+// Scene-file readers for the drawn parts: sprite, canvas, image, text and button. A button's
+// click list binds to registered script actions on named objects.
+
+#include <nlohmann/json.hpp>
+
+#include "platform/render/effect_readers.h"
+#include "platform/render/sprite.h"
+#include "platform/render/ui.h"
+#include "platform/scene/component_readers.h"
+
+namespace ll {
+
+namespace {
+void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
+}  // namespace
+
+void registerRenderComponentReaders() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto s = std::make_unique<Sprite>();
+    ctx.readImage("image", s->image);
+    ctx.read("color", s->color);
+    ctx.read("sortingOrder", s->sortingOrder);
+    ctx.read("size", s->size);
+    ctx.read("flipX", s->flipX);
+    return s;
+  });
+  registerComponentReader("Canvas", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<Canvas>();
+    ctx.read("screenFixed", c->screenFixed);
+    return c;
+  });
+  registerComponentReader("Image", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto i = std::make_unique<Image>();
+    readUi(ctx, *i);
+    ctx.readImage("image", i->image);
+    ctx.read("color", i->color);
+    ctx.read("touchTarget", i->touchTarget);
+    ctx.read("preserveAspect", i->preserveAspect);
+    float fill = i->fillAmount();
+    ctx.read("fillAmount", fill);
+    i->setFillAmount(fill);
+    return i;
+  });
+  registerComponentReader("Text", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto t = std::make_unique<Text>();
+    readUi(ctx, *t);
+    ctx.read("text", t->text);
+    ctx.read("fontSize", t->fontSize);
+    ctx.read("color", t->color);
+    ctx.read("bold", t->bold);
+    std::string align;
+    ctx.read("align", align);
+    if (align == "left") t->align = TextAlign::Left;
+    else if (align == "right") t->align = TextAlign::Right;
+    else if (align == "center") t->align = TextAlign::Center;
+    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
+    return t;
+  });
+  registerComponentReader("Button", [](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto b = std::make_unique<Button>();
+    readUi(ctx, *b);
+    ctx.read("interactable", b->interactable);
+    ctx.readSound("clickSound", b->clickSound);
+    detail::readActionList(ctx, "onClick", b->onClick);
+    return b;
+  });
+  registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
+    detail::remapActionList(static_cast<Button&>(c).onClick, remap);
+  });
+}
+
+}  // namespace ll
