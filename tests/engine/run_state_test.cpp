@@ -1,6 +1,8 @@
 // Run-long values: declared once with a name and a starting value, back to it with the run.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/loop/run_state.h"
 
 namespace ll {
@@ -27,6 +29,29 @@ TEST(RunValueTest, ReadsAndWritesLikeThePlainValueAndResetsWithTheRun) {
   EXPECT_EQ(Counters::count, 3);
   EXPECT_FALSE(Counters::flag);
   EXPECT_EQ(runValues().at("RunStateProbe.speed")(), "1.5");
+}
+
+TEST(RunValueTest, WritersTakeTheTextFormAndRefuseWhatDoesNotFit) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool fits;
+    const char* after;  // the reader's text afterwards
+  };
+  resetRunState();
+  const Case cases[] = {
+      {"RunStateProbe.count", "12", true, "12"},  {"RunStateProbe.count", "-4", true, "-4"},
+      {"RunStateProbe.count", "2.5", false, "-4"}, {"RunStateProbe.count", "", false, "-4"},
+      {"RunStateProbe.flag", "true", true, "true"}, {"RunStateProbe.flag", "1", false, "true"},
+      {"RunStateProbe.speed", "0.75", true, "0.75"}, {"RunStateProbe.speed", "inf", false, "0.75"},
+      {"RunStateProbe.speed", "3x", false, "0.75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " = " + c.text);
+    EXPECT_EQ(runValueWriters().at(c.name)(c.text), c.fits);
+    EXPECT_EQ(runValues().at(c.name)(), c.after);
+  }
+  resetRunState();
 }
 
 }  // namespace

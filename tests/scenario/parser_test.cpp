@@ -42,6 +42,7 @@ TEST(ScenarioParser, ReadsEveryCommandForm) {
       {"online true", K::Online, {}, {}, {}, 0, 0, 0, 0, true},
       {"setting PRIVACY 1", K::Setting, "PRIVACY", {}, {}, 0, 1},
       {"setting LevelPassed -3", K::Setting, "LevelPassed", {}, {}, 0, -3},
+      {"value GameManager.carColorrr 2", K::SetValue, "GameManager.carColorrr", {}, "2"},
       {"restart", K::Restart},
       {"screenshot menu-open_1", K::Screenshot, "menu-open_1"},
       {"expect active Menu/Play", K::ExpectActive, "Menu/Play"},
