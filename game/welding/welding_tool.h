@@ -10,10 +10,12 @@
 #include <string>
 
 #include "game/state/chosen_train.h"
+#include "platform/audio/audio_source.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/effect.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/script_registry.h"
 
@@ -104,6 +106,9 @@ class WeldingTool : public Script<Self> {
     if (a >= 1) {
       engine().destroy(seam);
       ++Self::counter;
+      // A seam may carry its own sparkle and ting for the moment it is done.
+      GameObject& o = seam.object();
+      if (o.template get<ParticleEmitter>() || o.template get<AudioSource>()) playEffect(o);
     }
   }
 

@@ -150,6 +150,17 @@ TEST_F(Welding, ATouchedSeamFadesInAStepPerDragFrameAndWeldsOnceOpaque) {
   }
 }
 
+TEST_F(Welding, ASeamWithItsOwnEffectPlaysItWhenWelded) {
+  rig<WeldingScript>(7);
+  auto& ting = seam(1, 2).addComponent<ParticleEmitter>();
+  press();
+  holdAt(seamAt(2), 5);
+  EXPECT_FALSE(ting.isPlaying());
+  holdAt(seamAt(2), 1);
+  EXPECT_TRUE(ting.isPlaying());
+  EXPECT_TRUE(log::engineMessages().empty()) << "seams without an effect stay quiet";
+}
+
 TEST_F(Welding, APressOnlyLightsTheFlameAndTheReleasePutsItOut) {
   rig<WeldingScript>(7);
   // The torch already touches seam 1 on the press frame.
