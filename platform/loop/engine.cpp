@@ -441,11 +441,11 @@ struct UiHit {
   Button* button = nullptr;
 };
 
+// On the element as drawn, turned with its object.
 bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, float sh) {
-  const Bounds r = ui.rect();
-  if (ui.screenFixed()) return r.contains(cam.screenToView(screen, sw, sh));
+  if (ui.screenFixed()) return ui.contains(cam.screenToView(screen, sw, sh));
   const Vec3 w = cam.screenToWorld(screen, sw, sh);
-  return r.contains({w.x, w.y});
+  return ui.contains({w.x, w.y});
 }
 
 }  // namespace
@@ -483,8 +483,11 @@ void Engine::dispatchPointer() {
       if (!o.activeInHierarchy()) return;
       for (auto& c : o.components_) {
         auto* ui = dynamic_cast<UiElement*>(c.get());
-        if (!ui || !ui->enabled()) continue;
-        const bool blocks = dynamic_cast<Button*>(ui) || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
+        if (!ui) continue;
+        // A disabled button takes no clicks but still covers what lies under it.
+        const bool isButton = dynamic_cast<Button*>(ui) != nullptr;
+        if (!ui->enabled() && !isButton) continue;
+        const bool blocks = isButton || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
         if (!blocks) continue;
         (ui->screenFixed() ? fixed : world).push_back(ui);
       }

@@ -137,17 +137,23 @@ TEST_F(DragSnap, SnapHappensOnTheFirstDragFrameNotOnThePress) {
 TEST_F(DragSnap, DropShortOfTheGoalIsBackAtTheStartInTheSameFrameAndPulses) {
   dragScript& p = makePart();
   host.frame();
-  pressAndMove(p, 1, 2);
-  EXPECT_NEAR(p.object().position().x, 1, 1e-4);
-  host.pointerUp();
-  host.frame();
-  EXPECT_NEAR(p.object().position().x, -3, 1e-5);
-  EXPECT_NEAR(p.object().position().y, 0, 1e-5);
-  EXPECT_EQ(order(p), 3);
-  EXPECT_FALSE(indicator->activeSelf());
-  EXPECT_TRUE(engine().tweens().running(p.object(), TweenKind::Scale)) << "the hint pulse again";
-  EXPECT_FALSE(p.placed());
-  EXPECT_FALSE(next->activeSelf());
+  const Vec2 letGo[] = {screenOf(1, 2), {-400, 1700}};  // in the view, and off the screen
+  for (const Vec2 at : letGo) {
+    host.pointerDown(engine().screenPointOf(p.object()));
+    host.frame();
+    host.pointerMove(at);
+    host.frame();
+    EXPECT_NEAR(p.object().position().x, engine().screenToWorld(at).x, 1e-4);
+    host.pointerUp();
+    host.frame();
+    EXPECT_NEAR(p.object().position().x, -3, 1e-5);
+    EXPECT_NEAR(p.object().position().y, 0, 1e-5);
+    EXPECT_EQ(order(p), 3);
+    EXPECT_FALSE(indicator->activeSelf());
+    EXPECT_TRUE(engine().tweens().running(p.object(), TweenKind::Scale)) << "the hint pulse again";
+    EXPECT_FALSE(p.placed());
+    EXPECT_FALSE(next->activeSelf());
+  }
 }
 
 TEST_F(DragSnap, SnappedPartHoldsOrder13ForASecondThenSettlesAndOpensTheNextStep) {

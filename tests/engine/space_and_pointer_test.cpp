@@ -185,9 +185,49 @@ TEST_F(Pointer, UiComesFirstAndButtonsClickOnReleaseOverThemselves) {
   host.tap(b);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(world.down, 0) << "a non-interactable button still covers what lies under it";
+  button.interactable = true;
+  button.setEnabled(false);
+  host.tap(b);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(world.down, 0) << "a disabled button still covers what lies under it";
   b.setActive(false);
   host.tap(under);
   EXPECT_EQ(world.down, 1);
+}
+
+TEST_F(Pointer, TurnedButtonsAreHitWhereTheyAreDrawn) {
+  // A 4 x 1 button, turned 90 degrees by itself or by its parent, stands upright: (0, 1.5) is
+  // on it and (1.5, 0), on the unturned bar, is not. Screen-fixed and world UI alike.
+  struct Case {
+    bool screenFixed;
+    float parentTurn, ownTurn;
+    Vec2 point;
+    bool hit;
+  };
+  const Case cases[] = {
+      {false, 0, 0, {1.5f, 0}, true},     {false, 0, 0, {0, 1.5f}, false},
+      {false, 0, 90, {0, 1.5f}, true},    {false, 0, 90, {1.5f, 0}, false},
+      {false, 60, 30, {0, -1.5f}, true},  {false, 60, 30, {-1.5f, 0}, false},
+      {true, 0, -90, {0, 1.9f}, true},    {true, 0, -90, {1.9f, 0}, false},
+      {true, 45, 0, {1.2f, 1.2f}, true},  {true, 45, 0, {1.2f, -1.2f}, false},
+  };
+  makeCamera();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fixed " << c.screenFixed << " turns " << c.parentTurn << "+" << c.ownTurn
+                                      << " at " << c.point.x << "," << c.point.y);
+    GameObject& root = c.screenFixed ? makeCanvas("Root") : make("Root");
+    root.setLocalRotation({0, 0, c.parentTurn});
+    GameObject& b = make("button", &root);
+    b.setLocalRotation({0, 0, c.ownTurn});
+    Button& button = b.addComponent<Button>();
+    button.size = {4, 1};
+    int clicks = 0;
+    button.addListener([&] { ++clicks; });
+    host.tapAt(engine().worldToScreen({c.point.x, c.point.y, 0}));  // the camera is at the origin
+    EXPECT_EQ(clicks, c.hit ? 1 : 0);
+    engine().destroy(root);
+    host.frame();
+  }
 }
 
 TEST_F(Pointer, TouchTargetImageSwallowsTouches) {
