@@ -24,7 +24,7 @@ enum class CommandKind {
   HoldBack,   // hold back N
   Online,     // online true|false
   Setting,    // setting KEY V
-  SetValue,   // value CLASS.FIELD V
+  SetValue,   // set CLASS.FIELD V
   Restart,    // restart
   ExpectActive,
   ExpectInactive,
@@ -65,7 +65,7 @@ struct Command {
   CommandKind kind = CommandKind::Frames;
   std::string path;     // PATH; KEY (setting); NAME (scene, screenshot); CLASS.FIELD (value)
   std::string to;       // drag: the PATH dragged to
-  std::string text;     // quoted TEXT (text, log); the value as written (value, expect value); TYPE (enabled)
+  std::string text;     // quoted TEXT (text, log); the expected value as written (value); TYPE (enabled)
   int count = 0;        // N: scene number, load target, frames, moveto/drag frames, hold, ads
   int intValue = 0;     // setting value; sorting order
   double x = 0, y = 0;  // seconds, fill, position, rotation, scale, alpha, timescale

@@ -171,14 +171,6 @@ void settingKey(LineParser& p, Command& c) {
       p.fail("KEY \"" + c.path + "\" may hold only letters, digits, '_', '-' and '.'");
 }
 
-// A run value's readable name, CLASS.FIELD.
-void valueName(LineParser& p, Command& c) {
-  c.path = p.word("CLASS.FIELD");
-  const std::size_t dot = c.path.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
-    p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
-}
-
 // Every command form, by its leading word(s).
 const std::map<std::string, Form, std::less<>>& forms() {
   static const std::map<std::string, Form, std::less<>> table = [] {
@@ -227,8 +219,11 @@ const std::map<std::string, Form, std::less<>>& forms() {
       settingKey(p, c);
       c.intValue = p.integer("V", INT32_MIN, INT32_MAX);
     });
-    add("value", CommandKind::SetValue, "value CLASS.FIELD V", [](LineParser& p, Command& c) {
-      valueName(p, c);
+    add("set", CommandKind::SetValue, "set CLASS.FIELD V", [](LineParser& p, Command& c) {
+      c.path = p.word("CLASS.FIELD");
+      const std::size_t dot = c.path.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
+        p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
       c.text = p.take("V").value;
     });
     add("restart", CommandKind::Restart, "restart", [](LineParser&, Command&) {});
@@ -315,7 +310,10 @@ const std::map<std::string, Form, std::less<>>& forms() {
           c.count = p.integer("N", 0, INT32_MAX);
         });
     add("expect value", CommandKind::ExpectValue, "expect value CLASS.FIELD V", [](LineParser& p, Command& c) {
-      valueName(p, c);
+      c.path = p.word("CLASS.FIELD");
+      const std::size_t dot = c.path.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
+        p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
       c.text = p.take("V").value;
     });
     add("expect timescale", CommandKind::ExpectTimescale, "expect timescale V",

@@ -121,12 +121,6 @@ std::optional<Failure> ScenarioRunner::run(const Scenario& scenario) {
 }
 
 std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
-  if (c.kind == CommandKind::SetValue && !runValueWriters().contains(c.path)) {
-    std::string known;
-    for (auto& [name, write] : runValueWriters())
-      if (name.starts_with(c.path.substr(0, c.path.find('.') + 1))) known += (known.empty() ? "" : ", ") + name;
-    return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
-  }
   if (c.kind == CommandKind::ExpectValue && !runValues().contains(c.path)) {
     // Name the values of the same class, or all of them when the class is unknown too.
     const std::string cls = c.path.substr(0, c.path.find('.') + 1);
@@ -135,6 +129,11 @@ std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
       if (name.starts_with(cls)) known += (known.empty() ? "" : ", ") + name;
     if (known.empty())
       for (auto& [name, read] : runValues()) known += (known.empty() ? "" : ", ") + name;
+    return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
+  }
+  if (c.kind == CommandKind::SetValue && !runValueWriters().contains(c.path)) {
+    std::string known;
+    for (auto& [name, write] : runValueWriters()) known += (known.empty() ? "" : ", ") + name;
     return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
   }
   if (c.kind == CommandKind::Screenshot && !options_.screenshotDir.empty() && !options_.screenshot)
@@ -247,7 +246,7 @@ std::string ScenarioRunner::execute(const Command& c) {
       settings_->setInt(c.path, c.intValue);
       return "";
     case CommandKind::SetValue:
-      return runValueWriters().find(c.path)->second(c.text) ? "" : "\"" + c.text + "\" does not fit " + c.path;
+      return runValueWriters().at(c.path)(c.text) ? "" : "\"" + c.text + "\" does not fit " + c.path;
     case CommandKind::Restart: {
       startRun();
       const auto name = game::sceneNameForNumber(0);

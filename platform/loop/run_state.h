@@ -1,12 +1,9 @@
 #pragma once
 // Run-long state: every static value that lives for one run of the app registers how to
 // return to its starting value; resetRunState() does all of it (app start, tests). Values can
-// also register a reader under "Class.field" so tests and scenarios can look at them, and a
-// writer so scenarios can set a run up (the chosen train, say).
+// also register a reader under "Class.field" so tests and scenarios can look at them.
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,8 +21,9 @@ void resetRunState();
 // (ints as decimal, bools as true/false, floats with up to 6 significant digits).
 bool registerRunValue(std::string name, std::function<std::string()> reader);
 const std::map<std::string, std::function<std::string()>, std::less<>>& runValues();
-// The matching writer: takes the value's text form (as the reader writes it) and returns false,
-// leaving the value alone, when the text does not fit its type. Scenarios set up a run with it.
+// A writable run-long value under the same name: the writer takes the text form and returns
+// false (changing nothing) when the text does not fit the value's type. Scenarios use it to set
+// up a run as the game's own flow would (the chosen train, say).
 bool registerRunValueWriter(std::string name, std::function<bool(std::string_view)> writer);
 const std::map<std::string, std::function<bool(std::string_view)>, std::less<>>& runValueWriters();
 
@@ -41,27 +39,24 @@ std::string runValueText(const T& v) {
   } else return {};
 }
 
-// Reads the text form back: true/false, a whole decimal, or a finite decimal number.
+// Reads the text form back: ints in decimal, bools as true/false, floats as numbers.
 template <class T>
 bool parseRunValueText(std::string_view text, T& out) {
-  const std::string s(text);
+  const char* b = text.data();
+  const char* e = b + text.size();
   if constexpr (std::is_same_v<T, bool>) {
-    if (s != "true" && s != "false") return false;
-    out = s == "true";
+    if (text != "true" && text != "false") return false;
+    out = text == "true";
     return true;
-  } else if constexpr (std::is_integral_v<T>) {
+  } else if constexpr (std::is_arithmetic_v<T>) {
     T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e || b == e) return false;
     out = v;
     return true;
-  } else if constexpr (std::is_floating_point_v<T>) {
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-    out = static_cast<T>(v);
-    return true;
-  } else return false;
+  } else {
+    return false;
+  }
 }
 }  // namespace detail
 
@@ -78,7 +73,7 @@ class RunValue {
     if constexpr (std::is_arithmetic_v<T>) {
       if (name) {
         registerRunValue(name, [this] { return detail::runValueText(value_); });
-        registerRunValueWriter(name, [this](std::string_view t) { return detail::parseRunValueText(t, value_); });
+        registerRunValueWriter(name, [this](std::string_view text) { return detail::parseRunValueText(text, value_); });
       }
     }
   }

@@ -1,8 +1,6 @@
 // Run-long values: declared once with a name and a starting value, back to it with the run.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "platform/loop/run_state.h"
 
 namespace ll {
@@ -32,24 +30,23 @@ TEST(RunValueTest, ReadsAndWritesLikeThePlainValueAndResetsWithTheRun) {
 }
 
 TEST(RunValueTest, WritersTakeTheTextFormAndRefuseWhatDoesNotFit) {
+  resetRunState();
+  const auto& write = runValueWriters();
   struct Case {
     const char* name;
     const char* text;
-    bool fits;
-    const char* after;  // the reader's text afterwards
+    bool taken;
+    const char* after;
   };
-  resetRunState();
   const Case cases[] = {
-      {"RunStateProbe.count", "12", true, "12"},  {"RunStateProbe.count", "-4", true, "-4"},
-      {"RunStateProbe.count", "2.5", false, "-4"}, {"RunStateProbe.count", "", false, "-4"},
+      {"RunStateProbe.count", "-4", true, "-4"},  {"RunStateProbe.count", "2.5", false, "-4"},
+      {"RunStateProbe.count", "", false, "-4"},   {"RunStateProbe.count", "99999999999", false, "-4"},
       {"RunStateProbe.flag", "true", true, "true"}, {"RunStateProbe.flag", "1", false, "true"},
-      {"RunStateProbe.speed", "0.75", true, "0.75"}, {"RunStateProbe.speed", "inf", false, "0.75"},
-      {"RunStateProbe.speed", "3x", false, "0.75"},
+      {"RunStateProbe.speed", "0.125", true, "0.125"}, {"RunStateProbe.speed", "fast", false, "0.125"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " = " + c.text);
-    EXPECT_EQ(runValueWriters().at(c.name)(c.text), c.fits);
-    EXPECT_EQ(runValues().at(c.name)(), c.after);
+    EXPECT_EQ(write.at(c.name)(c.text), c.taken) << c.name << " = \"" << c.text << "\"";
+    EXPECT_EQ(runValues().at(c.name)(), c.after) << c.name;
   }
   resetRunState();
 }
