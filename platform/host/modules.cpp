@@ -5,7 +5,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
 #include "platform/scene/component_readers.h"
-#include "platform/tween/move_events.h"
+#include "platform/render/move_events.h"
 
 namespace ll::detail {
 

@@ -12,7 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/loop/routine.h"
 #include "platform/loop/time.h"
-#include "platform/render/immediate_draw.h"
+#include "platform/loop/immediate_draw.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_build.h"

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/game_object.h"
+#include "platform/tween/tween.h"
 
 namespace ll {
 
@@ -48,6 +49,12 @@ void Button::click() {
   auto actions = onClick;
   for (auto& a : actions)
     if (a) a();
+}
+
+TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease, std::function<void()> onComplete) {
+  return colorTo(
+      image, [](Component& c) -> Color& { return static_cast<Image&>(c).color; }, target, time, ease,
+      std::move(onComplete));
 }
 
 }  // namespace ll

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/render/ui.h"
 
 namespace ll {
 
@@ -84,15 +83,16 @@ TweenId TweenSystem::moveToWorld(GameObject& obj, Vec3 target, float time, Ease 
   return push(std::move(t));
 }
 
-TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease,
+TweenId TweenSystem::colorTo(Component& c, ColorOf colorOf, Color target, float time, Ease ease,
                              std::function<void()> onComplete) {
   Tween t;
   t.kind = TweenKind::ImageColor;
-  t.target = ObjectRef(&image.object());
-  t.image = image.handle();
+  t.target = ObjectRef(&c.object());
+  t.image = c.handle();
+  t.colorOf = colorOf;
   t.ease = ease;
   t.duration = time;
-  t.fromColor = image.color;
+  t.fromColor = colorOf(c);
   t.toColor = target;
   t.onComplete = std::move(onComplete);
   return push(std::move(t));
@@ -100,14 +100,15 @@ TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease,
 
 void TweenSystem::apply(Tween& t, GameObject& o, float p) {
   if (t.kind == TweenKind::ImageColor) {
-    auto* img = static_cast<Image*>(static_cast<Component*>(handleTable().get(t.image)));
-    if (!img) return;
+    auto* c = static_cast<Component*>(handleTable().get(t.image));
+    if (!c) return;
+    Color& color = t.colorOf(*c);
     if (p >= 1.0f) {
-      img->color = t.toColor;
+      color = t.toColor;
       return;
     }
     const float e = ease(t.ease, p);
-    img->color = {lerp(t.fromColor.r, t.toColor.r, e), lerp(t.fromColor.g, t.toColor.g, e),
+    color = {lerp(t.fromColor.r, t.toColor.r, e), lerp(t.fromColor.g, t.toColor.g, e),
                   lerp(t.fromColor.b, t.toColor.b, e), lerp(t.fromColor.a, t.toColor.a, e)};
     return;
   }

@@ -41,6 +41,10 @@ class TweenSystem {
   TweenId moveToWorld(GameObject& obj, Vec3 target, float time, Ease ease = Ease::EaseOutQuad,
                       std::function<void()> onComplete = {});
   TweenId colorTo(Image& image, Color target, float time, Ease ease = Ease::EaseOutQuad,
+                  std::function<void()> onComplete = {});  // defined with Image (render/ui.cpp)
+  // The colour kind for any component that has a colour: colorOf finds it in the component.
+  using ColorOf = Color& (*)(Component&);
+  TweenId colorTo(Component& c, ColorOf colorOf, Color target, float time, Ease ease = Ease::EaseOutQuad,
                   std::function<void()> onComplete = {});
 
   void advance(double dt);
@@ -59,7 +63,8 @@ class TweenSystem {
     TweenId id = 0;
     TweenKind kind = TweenKind::Move;
     ObjectRef target;
-    Handle image;  // ImageColor
+    Handle image;  // ImageColor: the component and where its colour is
+    ColorOf colorOf = nullptr;
     std::uint8_t axes = 0;
     bool isLocal = false;
     bool done = false;

@@ -1,6 +1,6 @@
 // MoveEvents: actions run in each frame the object's world position changed (also through a
 // moving parent), after the frame's tweens, and never in still frames; scene files read them.
-#include "platform/tween/move_events.h"
+#include "platform/render/move_events.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/render/immediate_draw.h"
+#include "platform/loop/immediate_draw.h"
 
 namespace ll {
 

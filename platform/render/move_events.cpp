@@ -1,4 +1,4 @@
-#include "platform/tween/move_events.h"
+#include "platform/render/move_events.h"
 
 #include "platform/loop/engine.h"
 #include "platform/render/effect_live_set.h"
