@@ -4,9 +4,6 @@
 #include <cassert>
 
 #include "platform/log/log.h"
-#include "platform/physics/box_collider.h"
-#include "platform/render/sprite.h"
-#include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
 
@@ -24,6 +21,7 @@ Engine::Engine() : scene_(std::make_unique<Scene>("Empty")), kept_(std::make_uni
   kept_->live_ = true;
   behaviours_.reserve(1024);
   scratch_.reserve(1024);
+  detail::installEngineModules(*this);
 }
 
 Engine::~Engine() {
@@ -111,8 +109,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
           }
         }
     });
-  pressedCollider_ = {};
-  pressedButton_ = {};
+  ++sceneSerial_;
   old.reset();
 
   scene_ = std::move(next);
@@ -327,40 +324,17 @@ Camera* Engine::mainCamera() const {
   return tagged ? tagged : any;
 }
 
-namespace {
-Camera& defaultCamera() {
-  // Used when a scene has no camera: the standard view at the origin.
-  static GameObject holder("DefaultCamera");
-  static Camera& cam = holder.addComponent<Camera>();
-  return cam;
-}
-}  // namespace
-
-Vec3 Engine::screenToWorld(Vec2 screen) const {
-  Camera* c = mainCamera();
-  return (c ? *c : defaultCamera()).screenToWorld(screen, screenW_, screenH_);
+const Camera& Engine::viewCamera() const {
+  const Camera* c = mainCamera();
+  return c ? *c : standardCamera();
 }
 
-Vec2 Engine::worldToScreen(Vec3 world) const {
-  Camera* c = mainCamera();
-  return (c ? *c : defaultCamera()).worldToScreen(world, screenW_, screenH_);
-}
+Vec3 Engine::screenToWorld(Vec2 screen) const { return viewCamera().screenToWorld(screen, screenW_, screenH_); }
+
+Vec2 Engine::worldToScreen(Vec3 world) const { return viewCamera().worldToScreen(world, screenW_, screenH_); }
 
 Vec2 Engine::screenPointOf(const GameObject& obj) const {
-  Camera* cam = mainCamera();
-  Camera& c = cam ? *cam : defaultCamera();
-  for (auto& comp : obj.components()) {
-    if (auto* ui = dynamic_cast<const UiElement*>(comp.get())) {
-      const Vec2 centre = ui->rect().center();
-      return ui->screenFixed() ? c.viewToScreen(centre, screenW_, screenH_)
-                               : c.worldToScreen({centre.x, centre.y, 0}, screenW_, screenH_);
-    }
-  }
-  if (auto* col = obj.get<BoxCollider>()) {
-    const Vec2 centre = col->worldBounds().center();
-    return c.worldToScreen({centre.x, centre.y, 0}, screenW_, screenH_);
-  }
-  return c.worldToScreen(obj.position(), screenW_, screenH_);
+  return aimPoint_ ? aimPoint_(obj) : worldToScreen(obj.position());
 }
 
 // --- Frame --------------------------------------------------------------------------------
@@ -386,7 +360,7 @@ void Engine::frame(double realDt) {
 
   replacePendingScene();            // 1
   input_.beginFrame();              // 2
-  dispatchPointer();                // 3
+  runStages(FrameStage::Pointer, time_.deltaTime());  // 3
   runFixedSteps();                  // 4
   runScripts();                     // 5
   routines_.resumeDue(routineClocks(), [](Handle owner) {  // 6
@@ -436,136 +410,6 @@ void Engine::runImmediate() {
     if (b && b->registered_ && b->enabledState_ && b->wantsImmediateDraw()) b->onImmediateDraw(immediate_);
 }
 
-namespace {
-
-struct UiHit {
-  UiElement* element = nullptr;
-  Button* button = nullptr;
-};
-
-// On the element as drawn, turned with its object.
-bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, float sh) {
-  if (ui.screenFixed()) return ui.contains(cam.screenToView(screen, sw, sh));
-  const Vec3 w = cam.screenToWorld(screen, sw, sh);
-  return ui.contains({w.x, w.y});
-}
-
-}  // namespace
-
-void Engine::dispatchPointer() {
-  if (pointerBlocker_ && pointerBlocker_(input_)) {
-    // Touches belong to whatever covers the game (an advert card): cancel the game's press.
-    if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) b->pressed_ = false;
-    pressedButton_ = {};
-    pressedCollider_ = {};
-    return;
-  }
-  // Nothing to do on frames without a pointer: the camera search below costs a tree walk.
-  if (!input_.pointerPressed() && !input_.pointerReleased() && !(input_.pointerHeld() && pressedCollider_))
-    return;
-  Camera* camPtr = mainCamera();
-  const Camera& cam = camPtr ? *camPtr : defaultCamera();
-  const Vec2 pos = input_.pointerPosition();
-
-  auto behavioursOf = [this](GameObject& o) {
-    scratch_.clear();
-    for (auto& c : o.components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState_) scratch_.push_back(b);
-  };
-  auto liveCollider = [this]() -> BoxCollider* {
-    auto* c = static_cast<BoxCollider*>(static_cast<Component*>(handleTable().get(pressedCollider_)));
-    return c && c->isActiveAndEnabled() ? c : nullptr;
-  };
-
-  if (input_.pointerPressed()) {
-    // UI first: front-most element under the pointer (screen-fixed UI draws last).
-    UiHit hit;
-    std::vector<UiElement*> world, fixed;
-    visitAll([&](GameObject& o) {
-      if (!o.activeInHierarchy()) return;
-      for (auto& c : o.components_) {
-        auto* ui = dynamic_cast<UiElement*>(c.get());
-        if (!ui) continue;
-        // A disabled button takes no clicks but still covers what lies under it.
-        const bool isButton = dynamic_cast<Button*>(ui) != nullptr;
-        if (!ui->enabled() && !isButton) continue;
-        const bool blocks = isButton || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
-        if (!blocks) continue;
-        (ui->screenFixed() ? fixed : world).push_back(ui);
-      }
-    });
-    for (auto* list : {&fixed, &world}) {
-      for (auto it = list->rbegin(); it != list->rend() && !hit.element; ++it)
-        if (pointInside(**it, pos, cam, screenW_, screenH_)) {
-          hit.element = *it;
-          hit.button = dynamic_cast<Button*>(*it);
-          if (!hit.button) hit.button = (*it)->object().get<Button>();
-        }
-      if (hit.element) break;
-    }
-    if (hit.element) {
-      if (hit.button && hit.button->enabled() && hit.button->interactable) {
-        pressedButton_ = hit.button->handle();
-        hit.button->pressed_ = true;
-      }
-    } else {
-      // Front-most collider that takes pointer events (its object has a script switched on):
-      // highest sorting order, then nearest the camera, then newest. A bare collider (a snap
-      // target, a trigger zone) never steals the press from what lies over or under it.
-      auto takesPointer = [](const GameObject& o) {
-        for (auto& c : o.components_)
-          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState_) return true;
-        return false;
-      };
-      const Vec3 w = cam.screenToWorld(pos, screenW_, screenH_);
-      BoxCollider* best = nullptr;
-      int bestOrder = 0;
-      float bestZ = 0;
-      visitAll([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        auto* col = o.get<BoxCollider>();
-        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y}) || !takesPointer(o)) return;
-        const Sprite* sp = o.get<Sprite>();
-        const int order = sp ? sp->sortingOrder : 0;
-        const float z = o.position().z;
-        if (!best || order > bestOrder || (order == bestOrder && (z < bestZ || (z == bestZ && o.creationOrder() > best->object().creationOrder())))) {
-          best = col;
-          bestOrder = order;
-          bestZ = z;
-        }
-      });
-      if (best) {
-        pressedCollider_ = best->handle();
-        behavioursOf(best->object());
-        for (Behaviour* b : scratch_) b->onPointerDown();
-      }
-    }
-    return;  // the press frame has no drag
-  }
-
-  if (input_.pointerHeld()) {
-    if (BoxCollider* c = liveCollider()) {
-      behavioursOf(c->object());
-      for (Behaviour* b : scratch_) b->onPointerDrag();
-    }
-    return;
-  }
-
-  if (input_.pointerReleased()) {
-    if (auto* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) {
-      b->pressed_ = false;
-      if (b->enabled() && b->interactable && b->object().activeInHierarchy() && pointInside(*b, pos, cam, screenW_, screenH_))
-        b->click();
-    }
-    if (BoxCollider* c = liveCollider()) {
-      behavioursOf(c->object());
-      for (Behaviour* bh : scratch_) bh->onPointerUp();
-    }
-    pressedButton_ = {};
-    pressedCollider_ = {};
-  }
-}
-
 void Engine::reset() {
   routines_.clear();
   tweens_.clear();
@@ -573,8 +417,7 @@ void Engine::reset() {
   pendingScene_.clear();
   destroyObjects_.clear();
   destroyComponents_.clear();
-  pressedCollider_ = {};
-  pressedButton_ = {};
+  ++sceneSerial_;
   scene_ = std::make_unique<Scene>("Empty");
   scene_->live_ = true;
   kept_ = std::make_unique<Scene>("KeptAcrossScenes");

@@ -22,11 +22,10 @@
 namespace ll {
 
 class Camera;
-class BoxCollider;
-class Button;
 
 // Extra per-frame work registered by engine modules (animation players, particles, physics).
-enum class FrameStage { FixedStep, Animate, Draw };
+// Pointer runs once after input is read (pointer picking, platform/pointer).
+enum class FrameStage { Pointer, FixedStep, Animate, Draw };
 
 class Engine final : public SceneHost {
  public:
@@ -56,6 +55,8 @@ class Engine final : public SceneHost {
   std::vector<GameObject*> findAll(std::string_view path) const;
   GameObject* find(std::string_view path) const;
   Camera* mainCamera() const;
+  // The main camera, or the standard view at the origin when the scene has none.
+  const Camera& viewCamera() const;
   // Visits every live object, kept ones first, in tree order.
   void visitAll(const std::function<void(GameObject&)>& fn) const;
 
@@ -73,8 +74,9 @@ class Engine final : public SceneHost {
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
   // The screen point a tap on this object aims at: the centre of its collider or UI rect,
-  // else its position.
+  // else its position (the pointer module supplies the aim; without it, the position).
   Vec2 screenPointOf(const GameObject& obj) const;
+  void setAimPoint(std::function<Vec2(const GameObject&)> aim) { aimPoint_ = std::move(aim); }
 
   using StageFn = std::function<void(float dt)>;
   // Returns an id for removeStage.
@@ -82,6 +84,9 @@ class Engine final : public SceneHost {
   void removeStage(int id);
   // While set (a full-screen advert card, say), touches do not reach the game.
   void setPointerBlocker(std::function<bool(const Input&)> blocker) { pointerBlocker_ = std::move(blocker); }
+  bool pointerBlocked() const { return pointerBlocker_ && pointerBlocker_(input_); }
+  // Changes whenever the current scene is replaced or the engine reset.
+  std::uint64_t sceneSerial() const { return sceneSerial_; }
 
   // Tears everything down for a fresh run (tests, the scenario runner's restart).
   void reset();
@@ -96,7 +101,6 @@ class Engine final : public SceneHost {
   void addRoutine(Routine routine, Handle owner) override { routines_.add(std::move(routine), owner); }
 
   void replacePendingScene();
-  void dispatchPointer();
   void runFixedSteps();
   void runScripts();
   void runImmediate();
@@ -128,13 +132,17 @@ class Engine final : public SceneHost {
   std::vector<Stage> stages_;
   int nextStageId_ = 1;
   std::function<bool(const Input&)> pointerBlocker_;
-
-  // Pointer state across frames.
-  Handle pressedCollider_;
-  Handle pressedButton_;
+  std::function<Vec2(const GameObject&)> aimPoint_;
+  std::uint64_t sceneSerial_ = 0;
   std::vector<Behaviour*> scratch_;
 };
 
 Engine& engine();
+
+namespace detail {
+// Puts the modules that plug into the frame (pointer picking) into a new engine. Defined where
+// the modules are put together (platform/host/modules.cpp).
+void installEngineModules(Engine& engine);
+}  // namespace detail
 
 }  // namespace ll

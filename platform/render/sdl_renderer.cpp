@@ -17,13 +17,6 @@ namespace {
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
-// The standard view when a scene has no camera.
-const Camera& fallbackCamera() {
-  static GameObject holder("FallbackCamera");
-  static const Camera& cam = holder.addComponent<Camera>();
-  return cam;
-}
-
 SDL_Rect roundRect(const Viewport& v) {
   const int x0 = static_cast<int>(std::lround(v.x)), y0 = static_cast<int>(std::lround(v.y));
   const int x1 = static_cast<int>(std::lround(v.x + v.w)), y1 = static_cast<int>(std::lround(v.y + v.h));
@@ -135,8 +128,7 @@ void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle
 void SdlRenderer::drawFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  const Camera* camPtr = engine().mainCamera();
-  Frame f{camPtr ? camPtr : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
+  Frame f{&engine().viewCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 

@@ -70,9 +70,10 @@ class Button final : public ComponentOf<Button, UiElement> {
   void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void click();
   bool pressedLook() const { return pressed_; }
+  // Set by pointer picking while a press that began on the button lasts.
+  void setPressed(bool on) { pressed_ = on; }
 
  private:
-  friend class Engine;
   bool pressed_ = false;
 };
 

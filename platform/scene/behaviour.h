@@ -42,6 +42,8 @@ class Behaviour : public Component {
   bool invokeAction(std::string_view name);
 
   bool started() const { return started_; }
+  // Switched on as far as its hooks know: onEnable was the last of onEnable/onDisable it got.
+  bool enabledNow() const { return enabledState_; }
 
  protected:
   void onActiveChanged(bool nowActiveAndEnabled) override;

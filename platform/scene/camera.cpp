@@ -39,4 +39,10 @@ Vec2 Camera::worldToScreen(Vec3 world, float screenW, float screenH) const {
   return viewToScreen({world.x - cam.x, world.y - cam.y}, screenW, screenH);
 }
 
+const Camera& standardCamera() {
+  static GameObject holder("StandardCamera");
+  static const Camera& cam = holder.addComponent<Camera>();
+  return cam;
+}
+
 }  // namespace ll

@@ -30,4 +30,7 @@ class Camera final : public ComponentOf<Camera> {
   Vec2 screenToView(Vec2 screen, float screenW, float screenH) const;
 };
 
+// The standard view at the origin, for a scene that has no camera.
+const Camera& standardCamera();
+
 }  // namespace ll
