@@ -8,6 +8,7 @@
 
 #include "app/scenario/scenario.h"
 #include "game/flow/loading_scene.h"
+#include "platform/base/object_path.h"
 
 namespace ll::scenario {
 
@@ -338,22 +339,18 @@ std::optional<double> parseNumber(const std::string& s) {
 std::string checkPath(std::string_view path) {
   if (path.empty()) return "the path is empty";
   if (path.starts_with("tag:")) return path.size() == 4 ? "no tag after \"tag:\"" : "";
-  std::size_t start = 0;
   bool first = true;
-  while (true) {
-    const std::size_t slash = path.find('/', start);
-    const std::string_view part = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+  for (std::string_view part : path::split(path)) {
     if (part.empty()) return "an empty name between slashes";
+    std::size_t index = 0;
     if (part[0] == '#') {
       if (first) return "a path starts with a top-level object's name, not \"#N\"";
       if (part.size() == 1) return "\"#\" needs a child index";
-      for (char ch : part.substr(1))
-        if (ch < '0' || ch > '9') return "\"" + std::string(part) + "\" is not \"#\" and a child index";
+      if (!path::childIndex(part, index)) return "\"" + std::string(part) + "\" is not \"#\" and a child index";
     }
     first = false;
-    if (slash == std::string_view::npos) return "";
-    start = slash + 1;
   }
+  return "";
 }
 
 bool isSafeShotName(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/base/object_path.h"
 #include "platform/log/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
@@ -74,6 +75,14 @@ void Engine::behaviourStateChanged(Behaviour& b) {
   }
 }
 
+void Engine::retire(Behaviour& b) {
+  routines_.stopOwnedBy(b.handle());
+  if (b.enabledState_) {
+    b.enabledState_ = false;
+    b.onDisable();
+  }
+}
+
 void Engine::forgetBehaviour(Behaviour& b) {
   if (!b.registered_) return;
   if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) behaviours_[b.slot_] = nullptr;
@@ -101,13 +110,7 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   for (auto& root : old->roots_)
     root->visit([this](GameObject& o) {
       for (auto& c : o.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          routines_.stopOwnedBy(b->handle());
-          if (b->enabledState_) {
-            b->enabledState_ = false;
-            b->onDisable();
-          }
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) retire(*b);
     });
   ++sceneSerial_;
   old.reset();
@@ -197,11 +200,7 @@ void Engine::flushDestroys() {
       const bool wasOn = c->isActiveAndEnabled();
       c->destroyed_ = true;
       if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        routines_.stopOwnedBy(b->handle());
-        if (b->enabledState_) {
-          b->enabledState_ = false;
-          b->onDisable();
-        }
+        retire(*b);
         forgetBehaviour(*b);
       } else if (wasOn) {
         c->onActiveChanged(false);
@@ -224,11 +223,7 @@ void Engine::flushDestroys() {
       o->visit([this](GameObject& g) {
         for (auto& c : g.components_)
           if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-            routines_.stopOwnedBy(b->handle());
-            if (b->enabledState_) {
-              b->enabledState_ = false;
-              b->onDisable();
-            }
+            retire(*b);
           } else if (c->isActiveAndEnabled()) {
             c->onActiveChanged(false);
           }
@@ -285,22 +280,7 @@ std::vector<GameObject*> Engine::findAll(std::string_view path) const {
       }
       // Names may repeat among siblings: follow every branch that matches.
       std::vector<GameObject*> frontier{root.get()};
-      std::string_view remaining = rest;
-      while (!remaining.empty() && !frontier.empty()) {
-        const std::size_t sl = remaining.find('/');
-        const std::string_view part = remaining.substr(0, sl);
-        remaining = sl == std::string_view::npos ? std::string_view{} : remaining.substr(sl + 1);
-        std::vector<GameObject*> next;
-        for (GameObject* f : frontier) {
-          if (part.size() > 1 && part[0] == '#') {
-            if (GameObject* c = f->find(part)) next.push_back(c);
-          } else {
-            for (auto& c : f->children())
-              if (c->name() == part) next.push_back(c.get());
-          }
-        }
-        frontier.swap(next);
-      }
+      path::walk<detail::ObjectTree>(frontier, rest, /*firstOnly=*/false);
       out.insert(out.end(), frontier.begin(), frontier.end());
     }
   return out;

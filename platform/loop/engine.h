@@ -106,7 +106,9 @@ class Engine final : public SceneHost {
   void runImmediate();
   void flushDestroys();
   void runStages(FrameStage s, float dt);
-  void unregister(GameObject& obj);
+  // A script that is going away (its object, itself or its scene): its routines stop, then it
+  // hears onDisable if it was enabled.
+  void retire(Behaviour& b);
 
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> kept_;  // objects marked to survive scene changes

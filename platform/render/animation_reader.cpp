@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/object_path.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect_readers.h"
 #include "platform/render/sprite.h"
@@ -29,14 +30,9 @@ std::string indexed(std::string_view list, std::size_t i) { return std::string(l
 // A path below the player's object: names or "#N" parts, no "." or ".." and no leading "/".
 bool isChildPath(const std::string& path) {
   if (path.empty()) return true;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t slash = path.find('/', start);
-    const std::string_view part = std::string_view(path).substr(start, slash - start);
+  for (std::string_view part : path::split(path))
     if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string::npos) return true;
-    start = slash + 1;
-  }
+  return true;
 }
 
 bool readKey(const json& k, bool active, AnimationKey& out) {

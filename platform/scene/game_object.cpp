@@ -1,8 +1,8 @@
 #include "platform/scene/game_object.h"
 
 #include <cassert>
-#include <charconv>
 
+#include "platform/base/object_path.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene_host.h"
 #include "platform/scene/scene.h"
@@ -94,35 +94,8 @@ void GameObject::detachFromParent() {
   }
 }
 
-namespace {
-// "#N" names child N.
-bool childIndex(std::string_view part, std::size_t& index) {
-  if (part.size() < 2 || part[0] != '#') return false;
-  auto [ptr, ec] = std::from_chars(part.data() + 1, part.data() + part.size(), index);
-  return ec == std::errc() && ptr == part.data() + part.size();
-}
-}  // namespace
-
 GameObject* GameObject::find(std::string_view path) const {
-  const GameObject* cur = this;
-  while (!path.empty() && cur) {
-    const std::size_t slash = path.find('/');
-    const std::string_view part = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-    std::size_t index = 0;
-    const GameObject* next = nullptr;
-    if (childIndex(part, index)) {
-      next = cur->child(index);
-    } else {
-      for (auto& c : cur->children_)
-        if (c->name_ == part) {
-          next = c.get();
-          break;
-        }
-    }
-    cur = next;
-  }
-  return const_cast<GameObject*>(cur);
+  return const_cast<GameObject*>(path::walkFirst<detail::ObjectTree>(this, path));
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {

@@ -115,6 +115,16 @@ class GameObject {
 
 using ObjectRef = Ref<GameObject>;
 
+namespace detail {
+// Live objects as a tree for the path walker (platform/base/object_path.h).
+struct ObjectTree {
+  using List = std::vector<std::unique_ptr<GameObject>>;
+  static const List* children(const GameObject* o) { return &o->children(); }
+  static GameObject* get(const std::unique_ptr<GameObject>& e) { return e.get(); }
+  static bool named(const std::unique_ptr<GameObject>& e, std::string_view part) { return e->name() == part; }
+};
+}  // namespace detail
+
 // Scripts switch scene-set objects that may be missing: these read a missing one as inactive.
 inline void setActive(const ObjectRef& ref, bool on) {
   if (GameObject* o = ref.get()) o->setActive(on);

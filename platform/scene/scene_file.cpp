@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/object_path.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
@@ -41,38 +42,26 @@ bool allowed(std::string_view key, std::initializer_list<const char*> keys) {
   return false;
 }
 
-std::vector<std::string_view> splitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t slash = path.find('/');
-    parts.push_back(path.substr(0, slash));
-    if (slash == std::string_view::npos) break;
-    path = path.substr(slash + 1);
-  }
-  return parts;
-}
+// A scene file's definitions as a tree for the path walker, with "." and "..".
+struct DefTree {
+  using List = std::vector<std::unique_ptr<ObjectDef>>;
+  static const List* children(const ObjectDef* d) { return &d->children; }
+  static ObjectDef* get(const std::unique_ptr<ObjectDef>& e) { return e.get(); }
+  static bool named(const std::unique_ptr<ObjectDef>& e, std::string_view part) { return e->name == part; }
+  static ObjectDef* parent(const ObjectDef* d) { return d->parent; }
+};
 
-bool childIndex(std::string_view part, std::size_t& index) {
-  if (part.size() < 2 || part[0] != '#') return false;
-  index = 0;
-  for (char c : part.substr(1)) {
-    if (c < '0' || c > '9' || index > 1'000'000) return false;
-    index = index * 10 + static_cast<std::size_t>(c - '0');
+// The children of an object in a prefab's JSON; a nested prefab cannot be reached by name.
+struct JsonTree {
+  static json* children(json* o) {
+    auto kids = o->find("children");
+    return kids != o->end() && kids->is_array() ? &*kids : nullptr;
   }
-  return true;
-}
-
-// The objects among `list` that one path segment names.
-template <class List>
-void matchSegment(const List& list, std::string_view part, std::vector<ObjectDef*>& out) {
-  std::size_t index = 0;
-  if (childIndex(part, index)) {
-    if (index < list.size()) out.push_back(list[index].get());
-    return;
+  static json* get(json& e) { return &e; }
+  static bool named(const json& e, std::string_view part) {
+    return e.is_object() && !e.contains("prefab") && e.value("name", json()) == part;
   }
-  for (auto& o : list)
-    if (o->name == part) out.push_back(o.get());
-}
+};
 
 class Loader {
  public:
@@ -362,24 +351,10 @@ class Loader {
       return;
     }
     for (auto o = value.begin(); o != value.end(); ++o) {
-      json* cur = &target;
-      for (std::string_view part : splitPath(o.key())) {
-        json* next = nullptr;
-        if (auto kids = cur->find("children"); kids != cur->end() && kids->is_array()) {
-          std::size_t index = 0;
-          if (childIndex(part, index)) {
-            if (index < kids->size()) next = &(*kids)[index];
-          } else {
-            for (json& k : *kids)
-              if (k.is_object() && !k.contains("prefab") && k.value("name", json()) == part) {
-                next = &k;
-                break;
-              }
-          }
-        }
-        cur = next;
-        if (!cur) break;
-      }
+      json* cur = nullptr;
+      bool emptyPart = false;
+      for (std::string_view part : path::split(o.key())) emptyPart = emptyPart || part.empty();
+      if (!emptyPart) cur = path::walkFirst<JsonTree>(&target, o.key());
       if (!cur || !cur->is_object() || cur->contains("prefab")) {
         state_.error(where + "." + o.key() + ": no such object in the prefab");
         continue;
@@ -391,29 +366,18 @@ class Loader {
   // References --------------------------------------------------------------------------
 
   ObjectDef* resolve(const ObjectDef* from, const std::string& path) {
-    const auto parts = splitPath(path);
+    const auto parts = path::split(path);
     for (std::string_view p : parts)
       if (p.empty()) return nullptr;
     std::vector<ObjectDef*> frontier;
-    std::size_t first = 0;
+    std::string_view rest = path;
     if (parts[0] == "." || parts[0] == "..") {
       frontier.push_back(const_cast<ObjectDef*>(from));
     } else {
-      matchSegment(state_.roots, parts[0], frontier);
-      first = 1;
+      path::matchIn<DefTree>(state_.roots, parts[0], /*firstOnly=*/false, frontier);
+      rest = parts.size() == 1 ? std::string_view{} : rest.substr(parts[0].size() + 1);
     }
-    for (std::size_t i = first; i < parts.size() && !frontier.empty(); ++i) {
-      std::vector<ObjectDef*> next;
-      for (ObjectDef* f : frontier) {
-        if (parts[i] == ".") next.push_back(f);
-        else if (parts[i] == "..") {
-          if (f->parent) next.push_back(f->parent);
-        } else {
-          matchSegment(f->children, parts[i], next);
-        }
-      }
-      frontier = std::move(next);
-    }
+    path::walk<DefTree>(frontier, rest, /*firstOnly=*/false);
     return frontier.empty() ? nullptr : frontier.front();
   }
 
