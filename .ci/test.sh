@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test; then once more under AddressSanitizer and
+# Checks the layer order of the includes, builds everything and runs every test; then once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Usage: .ci/test.sh [--no-sanitizers]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Includes run down the layer order of docs/architecture.md.
+bash tools/check_layers.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ninja -C build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
