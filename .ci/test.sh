@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the layer order of the includes, builds everything and runs every test; then once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Usage: .ci/test.sh [--no-sanitizers]
+# Checks the include layers, builds everything and runs every test; then once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Usage: .ci/test.sh [--no-sanitizers]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)

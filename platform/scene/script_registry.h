@@ -37,8 +37,10 @@ class ScriptRegistry {
   std::map<std::string, ScriptClass, std::less<>> classes_;
 };
 
-// Typed registration helper: registerScript<T>().action("train1", &T::train1)
-//   .field("sceneNumber", &T::sceneNumber)...
+// Typed registration helper, as game/flow/fade_button.cpp uses it:
+//   registerScript<GoToNextSceneWithLoadingScript>()
+//       .field("sceneNumber", &GoToNextSceneWithLoadingScript::sceneNumber)
+//       .action("GoToNextScene", &GoToNextSceneWithLoadingScript::GoToNextScene);
 template <class T>
 struct ScriptBuilder {
   ScriptClass& cls;
