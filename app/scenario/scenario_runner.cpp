@@ -9,6 +9,7 @@
 #include "game/flow/loading_scene.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
+#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"

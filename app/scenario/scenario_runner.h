@@ -11,6 +11,7 @@
 
 #include "app/scenario/scenario.h"
 #include "platform/host/headless_host.h"
+#include "platform/scene/scene_build.h"
 #include "platform/services/advertising.h"
 #include "platform/services/app_control.h"
 #include "platform/services/reachability.h"

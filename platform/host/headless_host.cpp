@@ -2,9 +2,18 @@
 
 #include <cmath>
 
+#include "platform/loop/engine.h"
+
 namespace ll {
 
 HeadlessHost::HeadlessHost(float screenW, float screenH) { engine().setScreenSize(screenW, screenH); }
+
+void HeadlessHost::frame() { engine().frame(kFrame); }
+
+void HeadlessHost::pointerDown(Vec2 screen) { engine().input().feedPointer(true, screen); }
+void HeadlessHost::pointerMove(Vec2 screen) { engine().input().feedPointerPosition(screen); }
+void HeadlessHost::pointerUp() { engine().input().feedPointer(false, engine().input().pointerPosition()); }
+void HeadlessHost::key(Key k, bool down) { engine().input().feedKey(k, down); }
 
 void HeadlessHost::seconds(double s) {
   const int n = static_cast<int>(std::ceil(s / kFrame - 1e-6));

@@ -2,9 +2,12 @@
 // The headless host: no window, fixed 1/60 s frames, input fed by code. Tests and the
 // scenario runner drive the engine through it.
 
-#include "platform/loop/engine.h"
+#include "platform/base/math.h"
+#include "platform/input/input.h"
 
 namespace ll {
+
+class GameObject;
 
 class HeadlessHost {
  public:
@@ -12,7 +15,7 @@ class HeadlessHost {
 
   explicit HeadlessHost(float screenW = 1500, float screenH = 1000);
 
-  void frame() { engine().frame(kFrame); }
+  void frame();
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
@@ -20,10 +23,10 @@ class HeadlessHost {
   void seconds(double s);
 
   // Pointer and keys, applied from the next frame on.
-  void pointerDown(Vec2 screen) { engine().input().feedPointer(true, screen); }
-  void pointerMove(Vec2 screen) { engine().input().feedPointerPosition(screen); }
-  void pointerUp() { engine().input().feedPointer(false, engine().input().pointerPosition()); }
-  void key(Key k, bool down) { engine().input().feedKey(k, down); }
+  void pointerDown(Vec2 screen);
+  void pointerMove(Vec2 screen);
+  void pointerUp();
+  void key(Key k, bool down);
 
   // Press at the object's screen point for one frame, release, one frame.
   void tap(const GameObject& obj);
