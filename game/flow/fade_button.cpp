@@ -2,7 +2,6 @@
 
 #include "game/flow/loading_scene.h"
 #include "game/flow/screen_fader.h"
-#include "platform/loop/engine.h"
 #include "platform/render/effect.h"
 #include "platform/render/ui.h"
 #include "platform/services/services.h"
