@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/scenario/scenario.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "platform/base/object_path.h"
 
 namespace ll::scenario {

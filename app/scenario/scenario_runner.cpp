@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/scenario/object_path.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

@@ -1,8 +1,8 @@
 #include "game/assembly/engine_assembling.h"
 
 #include "game/assembly/machine_script.h"
-#include "game/flow/loading_scene.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/show_ads.h"
 
 namespace ll::game {
 

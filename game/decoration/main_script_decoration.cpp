@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"

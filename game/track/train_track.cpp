@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/show_ads.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"

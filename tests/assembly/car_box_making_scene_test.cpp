@@ -8,7 +8,7 @@
 
 #include "game/assembly/car_maker_script.h"
 #include "game/assembly/car_maker_tank_script.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "game/state/game_manager.h"
 #include "game/welding/welding_foe_tank_car.h"
 #include "game/welding/welding_script.h"

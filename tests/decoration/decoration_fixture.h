@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/decoration/main_script_decoration.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "game/state/game_manager.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/particle_emitter.h"

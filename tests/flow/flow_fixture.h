@@ -3,11 +3,11 @@
 // bar, a percentage text, the two notices and an overlay, and plain target scenes that each
 // carry an overlay, a camera with the advert pacing and a fading scene button.
 
-#include "game/flow/fade_button.h"
-#include "game/flow/loading_scene.h"
-#include "game/flow/main_menu.h"
-#include "game/flow/screen_fader.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/menu/fade_button.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/menu/main_menu.h"
+#include "game/flow/shell/screen_fader.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
 #include "support/engine_fixture.h"
 

@@ -3,8 +3,8 @@
 // button, and leaving the scene while the prompt is up.
 #include <set>
 
-#include "game/flow/parental_gate.h"
-#include "game/flow/rate_us.h"
+#include "game/flow/shell/parental_gate.h"
+#include "game/flow/shell/rate_us.h"
 #include "game/state/game_manager.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"

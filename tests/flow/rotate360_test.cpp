@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/flow/rotate360.h"
+#include "game/flow/selection/rotate360.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {

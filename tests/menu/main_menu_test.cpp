@@ -2,8 +2,8 @@
 // privacy page, the back key, the exit pop-up and the background music.
 #include <algorithm>
 
-#include "game/flow/main_menu.h"
-#include "game/flow/sound_script.h"
+#include "game/flow/menu/main_menu.h"
+#include "game/flow/menu/sound_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/scene_file.h"

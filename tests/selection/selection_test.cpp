@@ -2,9 +2,9 @@
 // the arrows, the rim rule, the image scale, the back key, the locks and the train actions.
 #include <optional>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/main_menu.h"
-#include "game/flow/selection.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/menu/main_menu.h"
+#include "game/flow/selection/selection.h"
 #include "game/state/game_manager.h"
 #include "platform/render/animation_player.h"
 #include "platform/scene/scene_file.h"

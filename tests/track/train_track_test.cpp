@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
 #include "game/track/train_track.h"
 #include "platform/audio/audio_source.h"

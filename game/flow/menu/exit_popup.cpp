@@ -1,4 +1,4 @@
-#include "game/flow/exit_popup.h"
+#include "game/flow/menu/exit_popup.h"
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

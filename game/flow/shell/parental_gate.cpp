@@ -1,4 +1,4 @@
-#include "game/flow/parental_gate.h"
+#include "game/flow/shell/parental_gate.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"

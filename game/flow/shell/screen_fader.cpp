@@ -1,4 +1,4 @@
-#include "game/flow/screen_fader.h"
+#include "game/flow/shell/screen_fader.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/flow/bar_rider.h"
+#include "game/flow/loading/bar_rider.h"
 
 #include "platform/scene/game_object.h"
 

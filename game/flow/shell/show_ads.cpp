@@ -1,4 +1,4 @@
-#include "game/flow/show_ads.h"
+#include "game/flow/shell/show_ads.h"
 
 #include "game/state/game_manager.h"
 #include "platform/loop/engine.h"

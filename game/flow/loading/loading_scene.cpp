@@ -1,9 +1,9 @@
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 
 #include <cmath>
 
-#include "game/flow/main_menu.h"
-#include "game/flow/screen_fader.h"
+#include "game/flow/menu/main_menu.h"
+#include "game/flow/shell/screen_fader.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

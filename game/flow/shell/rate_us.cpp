@@ -1,6 +1,6 @@
-#include "game/flow/rate_us.h"
+#include "game/flow/shell/rate_us.h"
 
-#include "game/flow/parental_gate.h"
+#include "game/flow/shell/parental_gate.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

@@ -1,7 +1,7 @@
-#include "game/flow/fade_button.h"
+#include "game/flow/menu/fade_button.h"
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/screen_fader.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/screen_fader.h"
 #include "platform/render/effect.h"
 #include "platform/render/ui.h"
 #include "platform/services/services.h"

@@ -1,4 +1,4 @@
-#include "game/flow/rotate360.h"
+#include "game/flow/selection/rotate360.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "game/flow/selection.h"
+#include "game/flow/selection/selection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/main_menu.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/menu/main_menu.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

@@ -1,6 +1,6 @@
-#include "game/flow/main_menu.h"
+#include "game/flow/menu/main_menu.h"
 
-#include "game/flow/show_ads.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"

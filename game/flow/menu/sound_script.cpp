@@ -1,6 +1,6 @@
-#include "game/flow/sound_script.h"
+#include "game/flow/menu/sound_script.h"
 
-#include "game/flow/show_ads.h"
+#include "game/flow/shell/show_ads.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 
