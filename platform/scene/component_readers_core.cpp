@@ -1,5 +1,6 @@
 // Scene-file readers for the core components: sprite, box collider, camera, canvas and the
-// UI parts. Button click lists bind to registered script actions on named objects.
+// UI parts. Button click, press and release lists bind to registered script actions on named
+// objects.
 
 #include <nlohmann/json.hpp>
 
@@ -28,8 +29,12 @@ struct ScriptCall {
 
 void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 
-void readClick(ReadContext& list, std::size_t index, const json& entry, Button& button) {
-  const std::string field = "onClick[" + std::to_string(index) + "]";
+using ActionList = std::vector<std::function<void()>> Button::*;
+
+// One entry of a button's action list (onClick, onPress, onRelease).
+void readAction(ReadContext& list, const char* listName, ActionList member, std::size_t index, const json& entry,
+                Button& button) {
+  const std::string field = std::string(listName) + "[" + std::to_string(index) + "]";
   ReadContext ctx = list.nested(field, entry);
   if (!entry.is_object()) return;
   std::string className, method;
@@ -84,11 +89,11 @@ void readClick(ReadContext& list, std::size_t index, const json& entry, Button& 
   if (!target) return;
   RefNeed need{"script " + className, [className](const Component& c) { return c.typeName() == className; }};
   Button* btn = &button;
-  ctx.reference("target", *target, std::move(need), [btn, className, run](GameObject& o) {
+  ctx.reference("target", *target, std::move(need), [btn, member, className, run](GameObject& o) {
     for (auto& c : o.components())
       if (c->typeName() == className)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          btn->onClick.push_back(ScriptCall{Ref<Behaviour>(b), run});
+          (btn->*member).push_back(ScriptCall{Ref<Behaviour>(b), run});
           return;
         }
   });
@@ -159,16 +164,22 @@ void registerCoreComponentReaders() {
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
-    if (const json* list = ctx.take("onClick")) {
-      if (!list->is_array()) ctx.error("onClick", std::string("expected a list of actions, got ") + list->type_name());
+    ctx.readSound("pressSound", b->pressSound);
+    for (auto [name, member] : {std::pair{"onClick", &Button::onClick}, {"onPress", &Button::onPress},
+                                {"onRelease", &Button::onRelease}}) {
+      const json* list = ctx.take(name);
+      if (!list) continue;
+      if (!list->is_array()) ctx.error(name, std::string("expected a list of actions, got ") + list->type_name());
       else
-        for (std::size_t i = 0; i < list->size(); ++i) readClick(ctx, i, (*list)[i], *b);
+        for (std::size_t i = 0; i < list->size(); ++i) readAction(ctx, name, member, i, (*list)[i], *b);
     }
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    for (auto& fn : static_cast<Button&>(c).onClick)
-      if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+    auto& button = static_cast<Button&>(c);
+    for (auto* list : {&button.onClick, &button.onPress, &button.onRelease})
+      for (auto& fn : *list)
+        if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
   });
 }
 
