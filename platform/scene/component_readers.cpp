@@ -12,6 +12,7 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
+#include "platform/physics/interpolate.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
 
@@ -41,6 +42,7 @@ Registries& registries() {
     // The effect components' readers, even in a program that never names those components.
     registerEffectComponentReaders();
     registerPhysicsComponentReaders();
+    registerInterpolateReader();
   }
   return r;
 }
