@@ -12,6 +12,7 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
+#include "platform/loop/remove_below_view.h"
 #include "platform/physics/interpolate.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
@@ -43,6 +44,7 @@ Registries& registries() {
     registerEffectComponentReaders();
     registerPhysicsComponentReaders();
     registerInterpolateReader();
+    registerRemoveBelowViewReader();
   }
   return r;
 }
