@@ -252,11 +252,12 @@ TEST_F(RideFixture, RightButtonTiltsTheTrainOnceAndForAll) {
 }
 
 TEST_F(RideFixture, ReplayAndHomeAskTheLoaderForTheirScenes) {
-  for (auto [action, scene] : {std::pair{&game::mainScriptFinalMini::Replay, 7}, {&game::mainScriptFinalMini::Home, 2}}) {
-    (ride->*action)();
-    EXPECT_EQ(static_cast<int>(game::LoadingScene::SceneNumber), scene);
-    EXPECT_TRUE(engine().loadPending());
-  }
+  ride->Replay();
+  EXPECT_EQ(static_cast<int>(game::LoadingScene::SceneNumber), 7);
+  EXPECT_TRUE(engine().loadPending());
+  ride->Home();
+  EXPECT_EQ(static_cast<int>(game::LoadingScene::SceneNumber), 2);
+  EXPECT_TRUE(engine().loadPending());
 }
 
 TEST_F(RideFixture, RightUpWaitSwitchesTheStraightGroupOnAfterASecondAndClosesTheChange) {
