@@ -3,6 +3,7 @@
 // the growing track and the sign that a change is open.
 #include "game/ride/follow_segment.h"
 #include "game/ride/lane_change_sign.h"
+#include "game/ride/lean_with_motion.h"
 #include "game/ride/script_trigger.h"
 #include "game/ride/train_trigger_script.h"
 #include "game/flow/loading_scene.h"
@@ -359,6 +360,26 @@ TEST_F(RideFixture, TheLaneRigKeepsToTheStartOfTheTrainsSegment) {
     EXPECT_NEAR(rig.position().y, row.rigY, 1e-3f);
     EXPECT_EQ(rig.position().x, 1.0f);
     EXPECT_EQ(rig.position().z, 2.0f);
+  }
+}
+
+TEST_F(RideFixture, ThePictureTurnsTowardsTheWayTheTrainMoves) {
+  ride->speed = 0;
+  GameObject& picture = make("Picture", train);
+  auto& lean = train->addComponent<game::LeanWithMotion>();
+  lean.Picture = ObjectRef(&picture);
+  RigidBody& body = *train->get<RigidBody>();
+  const struct {
+    Vec2 velocity;
+    float angle;
+  } rows[] = {{{1, 1}, -35}, {{-0.5f, 1}, 26.57f}, {{0, 1.6f}, 0}, {{0.05f, 0.05f}, 0}, {{3, -1}, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.angle);
+    for (int i = 0; i < 120; ++i) {
+      body.setVelocity(row.velocity);
+      host.frame();
+    }
+    EXPECT_NEAR(picture.localRotation().z, row.angle, 0.3f) << "caught up, and never past the limit";
   }
 }
 
