@@ -16,6 +16,7 @@
 #include "platform/physics/interpolate.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
+#include "platform/tween/move_events.h"
 
 namespace ll {
 
@@ -45,6 +46,7 @@ Registries& registries() {
     registerPhysicsComponentReaders();
     registerInterpolateReader();
     registerRemoveBelowViewReader();
+    registerMoveEventsReader();
   }
   return r;
 }

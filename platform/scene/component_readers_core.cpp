@@ -29,12 +29,9 @@ struct ScriptCall {
 
 void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 
-using ActionList = std::vector<std::function<void()>> Button::*;
-
-// One entry of a button's action list (onClick, onPress, onRelease).
-void readAction(ReadContext& list, const char* listName, ActionList member, std::size_t index, const json& entry,
-                Button& button) {
-  const std::string field = std::string(listName) + "[" + std::to_string(index) + "]";
+void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
+                std::vector<std::function<void()>>& out) {
+  const std::string field = std::string(listField) + "[" + std::to_string(index) + "]";
   ReadContext ctx = list.nested(field, entry);
   if (!entry.is_object()) return;
   std::string className, method;
@@ -88,18 +85,33 @@ void readAction(ReadContext& list, const char* listName, ActionList member, std:
   }
   if (!target) return;
   RefNeed need{"script " + className, [className](const Component& c) { return c.typeName() == className; }};
-  Button* btn = &button;
-  ctx.reference("target", *target, std::move(need), [btn, member, className, run](GameObject& o) {
+  auto* list_ = &out;
+  ctx.reference("target", *target, std::move(need), [list_, className, run](GameObject& o) {
     for (auto& c : o.components())
       if (c->typeName() == className)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          (btn->*member).push_back(ScriptCall{Ref<Behaviour>(b), run});
+          list_->push_back(ScriptCall{Ref<Behaviour>(b), run});
           return;
         }
   });
 }
 
 }  // namespace
+
+void readActionList(ReadContext& ctx, std::string_view field, std::vector<std::function<void()>>& out) {
+  const json* list = ctx.take(field);
+  if (!list) return;
+  if (!list->is_array()) {
+    ctx.error(field, std::string("expected a list of actions, got ") + list->type_name());
+    return;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) readAction(ctx, field, i, (*list)[i], out);
+}
+
+void remapActionList(std::vector<std::function<void()>>& list, const RefRemap& remap) {
+  for (auto& fn : list)
+    if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+}
 
 void registerCoreComponentReaders() {
   registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
@@ -165,21 +177,16 @@ void registerCoreComponentReaders() {
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
     ctx.readSound("pressSound", b->pressSound);
-    for (auto [name, member] : {std::pair{"onClick", &Button::onClick}, {"onPress", &Button::onPress},
-                                {"onRelease", &Button::onRelease}}) {
-      const json* list = ctx.take(name);
-      if (!list) continue;
-      if (!list->is_array()) ctx.error(name, std::string("expected a list of actions, got ") + list->type_name());
-      else
-        for (std::size_t i = 0; i < list->size(); ++i) readAction(ctx, name, member, i, (*list)[i], *b);
-    }
+    readActionList(ctx, "onClick", b->onClick);
+    readActionList(ctx, "onPress", b->onPress);
+    readActionList(ctx, "onRelease", b->onRelease);
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
     auto& button = static_cast<Button&>(c);
-    for (auto* list : {&button.onClick, &button.onPress, &button.onRelease})
-      for (auto& fn : *list)
-        if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+    remapActionList(button.onClick, remap);
+    remapActionList(button.onPress, remap);
+    remapActionList(button.onRelease, remap);
   });
 }
 
