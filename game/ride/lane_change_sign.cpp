@@ -9,16 +9,21 @@ void LaneChangeSign::start() { setActive(sign, shown); }
 void LaneChangeSign::update() {
   const triggerScript* junction = triggerScript::instance.get();
   const bool open = junction && junction->right;
+  const bool show = open && !isActive(hideWhile);
+  if (show != isActive(sign)) setActive(sign, show);
   if (open == shown) return;
   shown = open;
-  setActive(sign, open);
   if (AudioSource* s = (open ? openSound : changeSound).get()) s->play();
 }
 
 namespace {
 const bool registered = [] {
   using T = LaneChangeSign;
-  registerScript<T>().field("sign", &T::sign).field("openSound", &T::openSound).field("changeSound", &T::changeSound);
+  registerScript<T>()
+      .field("sign", &T::sign)
+      .field("hideWhile", &T::hideWhile)
+      .field("openSound", &T::openSound)
+      .field("changeSound", &T::changeSound);
   return true;
 }();
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The ride's sign that a lane change is open: shown while the junction script's switch flag is
-// set, with a chime as it opens and a whoosh when the change is taken.
+// set (and the stop pop-up is not up), with a chime as it opens and a whoosh when it is taken.
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/script_registry.h"
@@ -12,6 +12,7 @@ class LaneChangeSign final : public Script<LaneChangeSign> {
   static constexpr std::string_view kName = "LaneChangeSign";
 
   ObjectRef sign;                 // shown while a change is open
+  ObjectRef hideWhile;            // nothing is shown while this is up (the stop pop-up)
   Ref<AudioSource> openSound;     // played as a change opens
   Ref<AudioSource> changeSound;   // played as the open change is used up
   bool shown = false;

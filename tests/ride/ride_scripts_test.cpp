@@ -344,6 +344,15 @@ TEST_F(RideFixture, TheSignShowsWhileAChangeIsOpen) {
   ride->RightDown();
   host.frame();
   EXPECT_FALSE(sign.activeSelf());
+  // Not over the stop pop-up.
+  GameObject& popUp = make("PopUp");
+  script.hideWhile = ObjectRef(&popUp);
+  junction->onTriggerEnter(*zone->get<BoxCollider>());
+  host.frame();
+  EXPECT_FALSE(sign.activeSelf());
+  popUp.setActive(false);
+  host.frame();
+  EXPECT_TRUE(sign.activeSelf());
 }
 
 TEST_F(RideFixture, TheLaneRigKeepsToTheStartOfTheTrainsSegment) {
