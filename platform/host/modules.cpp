@@ -4,6 +4,8 @@
 // work that plugs into its loop.
 
 #include "platform/loop/engine.h"
+#include "platform/loop/remove_below_view.h"
+#include "platform/physics/interpolate.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/pointer/pointer_picker.h"
 #include "platform/render/effect_readers.h"
@@ -16,6 +18,8 @@ void registerModuleComponentReaders() {
   registerRenderComponentReaders();
   registerEffectComponentReaders();
   registerPhysicsComponentReaders();
+  registerInterpolateReader();
+  registerRemoveBelowViewReader();
   registerMoveEventsReader();
 }
 

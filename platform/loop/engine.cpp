@@ -363,6 +363,7 @@ void Engine::runFixedSteps() {
     for (Behaviour* b : scratch_)
       if (b && b->enabledState_ && b->started_) b->fixedUpdate();
     runStages(FrameStage::FixedStep, step);  // physics step and its trigger contacts
+    runStages(FrameStage::FixedStepEnd, step);
   }
 }
 

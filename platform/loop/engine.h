@@ -24,8 +24,10 @@ namespace ll {
 class Camera;
 
 // Extra per-frame work registered by engine modules (animation players, particles, physics).
-// Pointer runs once after input is read (pointer picking, platform/pointer).
-enum class FrameStage { Pointer, FixedStep, Animate, Draw };
+// Pointer runs once after input is read (pointer picking, platform/pointer). FixedStepEnd runs
+// in each fixed step after every FixedStep stage (the physics step and its contacts), when the
+// step's motion is final.
+enum class FrameStage { Pointer, FixedStep, Animate, Draw, FixedStepEnd };
 
 class Engine final : public SceneHost {
  public:
@@ -63,6 +65,9 @@ class Engine final : public SceneHost {
   // --- Frame ----------------------------------------------------------------------------
   void frame(double realDt);
   Time& time() { return time_; }
+  // How far game time has run into the next fixed step, 0 ... 1: drawing blends the last two
+  // steps' positions by it, so motion stepped at 50 Hz looks smooth at any frame rate.
+  float fixedStepFraction() const { return static_cast<float>(fixedAccumulator_ / Time::kFixedStep); }
   Input& input() { return input_; }
   TweenSystem& tweens() { return tweens_; }
   RoutineScheduler& routines() { return routines_; }

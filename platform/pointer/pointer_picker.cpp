@@ -112,7 +112,10 @@ void PointerPicker::dispatch(Engine& engine) {
   const Input& input = engine.input();
   if (engine.pointerBlocked()) {
     // Touches belong to whatever covers the game (an advert card): cancel the game's press.
-    if (Button* b = live<Button>(pressedButton_)) b->setPressed(false);
+    if (Button* b = live<Button>(pressedButton_)) {
+      if (b->object().activeInHierarchy()) b->release();  // the press ends here
+      else b->setPressed(false);
+    }
     pressedButton_ = {};
     pressedCollider_ = {};
     return;
@@ -140,7 +143,7 @@ void PointerPicker::dispatch(Engine& engine) {
     if (hit.element) {
       if (hit.button && hit.button->enabled() && hit.button->interactable) {
         pressedButton_ = hit.button->handle();
-        hit.button->setPressed(true);
+        hit.button->press();
       }
     } else if (hit.collider) {
       pressedCollider_ = hit.collider->handle();
@@ -160,9 +163,13 @@ void PointerPicker::dispatch(Engine& engine) {
 
   if (input.pointerReleased()) {
     if (Button* b = live<Button>(pressedButton_)) {
-      b->setPressed(false);
-      if (b->enabled() && b->interactable && b->object().activeInHierarchy() && pointInside(*b, pos, cam, sw, sh))
-        b->click();
+      // The release actions run for every press whose button is still there; the click only
+      // when the touch ends over a button that can still take it.
+      const bool active = b->object().activeInHierarchy();
+      const bool clicks = b->enabled() && b->interactable && active && pointInside(*b, pos, cam, sw, sh);
+      if (active) b->release();
+      else b->setPressed(false);
+      if (clicks) b->click();
     }
     if (BoxCollider* c = pressedCollider()) {
       behavioursOf(c->object(), scripts);

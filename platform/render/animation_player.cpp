@@ -6,7 +6,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
-#include "platform/render/effect_live_set.h"
+#include "platform/base/live_set.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/behaviour.h"

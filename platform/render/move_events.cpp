@@ -1,7 +1,7 @@
 #include "platform/render/move_events.h"
 
 #include "platform/loop/engine.h"
-#include "platform/render/effect_live_set.h"
+#include "platform/base/live_set.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
 

@@ -133,7 +133,7 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
 
 }  // namespace ll
 
-#include "platform/render/effect_live_set.h"
+#include "platform/base/live_set.h"
 
 template <class Fn>
 void ll::ParticleEmitter::forEachLive(Fn&& fn) {

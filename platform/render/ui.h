@@ -66,11 +66,20 @@ class Button final : public ComponentOf<Button, UiElement> {
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   std::string clickSound;  // played once on every click, before the actions
+  // Run when a touch goes down on the button, and when that touch ends (wherever the finger is
+  // by then, or when something takes the touch over), so every press gets its release.
+  std::vector<std::function<void()>> onPress;
+  std::vector<std::function<void()>> onRelease;
+  std::string pressSound;  // played once on every press, before the press actions
   std::string_view typeName() const override { return "Button"; }
   void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void click();
   bool pressedLook() const { return pressed_; }
-  // Set by pointer picking while a press that began on the button lasts.
+  // Pointer picking calls these: a touch went down on the button (its press sound and
+  // actions), that touch ended (its release actions), or the press look alone changes (the
+  // button's object is inactive, so no actions run).
+  void press();
+  void release();
   void setPressed(bool on) { pressed_ = on; }
 
  private:

@@ -1,5 +1,5 @@
 // Scene-file readers for the drawn parts: sprite, canvas, image, text and button. A button's
-// click list binds to registered script actions on named objects.
+// click, press and release lists bind to registered script actions on named objects.
 
 #include <nlohmann/json.hpp>
 
@@ -64,11 +64,17 @@ void registerRenderComponentReaders() {
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
+    ctx.readSound("pressSound", b->pressSound);
     detail::readActionList(ctx, "onClick", b->onClick);
+    detail::readActionList(ctx, "onPress", b->onPress);
+    detail::readActionList(ctx, "onRelease", b->onRelease);
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    detail::remapActionList(static_cast<Button&>(c).onClick, remap);
+    auto& button = static_cast<Button&>(c);
+    detail::remapActionList(button.onClick, remap);
+    detail::remapActionList(button.onPress, remap);
+    detail::remapActionList(button.onRelease, remap);
   });
 }
 
