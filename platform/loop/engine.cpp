@@ -10,6 +10,10 @@
 
 namespace ll {
 
+namespace {
+detail::ScriptLife& life(Behaviour& b) { return detail::HostAccess::life(b); }
+}  // namespace
+
 Engine& engine() {
   static Engine e;
   return e;
@@ -18,8 +22,8 @@ Engine& engine() {
 SceneHost& sceneHost() { return engine(); }
 
 Engine::Engine() : scene_(std::make_unique<Scene>("Empty")), kept_(std::make_unique<Scene>("KeptAcrossScenes")) {
-  scene_->live_ = true;
-  kept_->live_ = true;
+  detail::HostAccess::makeLive(*scene_);
+  detail::HostAccess::makeLive(*kept_);
   behaviours_.reserve(1024);
   scratch_.reserve(1024);
   detail::installEngineModules(*this);
@@ -37,38 +41,39 @@ Engine::~Engine() {
 
 void Engine::objectWentLive(GameObject& obj) {
   obj.visit([this](GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) componentAdded(*o.components_[i]);
+    const auto& components = o.components();
+    for (std::size_t i = 0; i < components.size(); ++i) componentAdded(*components[i]);
   });
 }
 
 void Engine::componentAdded(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-    if (!b->registered_) {
-      b->registered_ = true;
-      b->slot_ = behaviours_.size();
+    if (!life(*b).registered) {
+      life(*b).registered = true;
+      life(*b).slot = behaviours_.size();
       behaviours_.push_back(b);
     }
     behaviourStateChanged(*b);
   } else if (c.isActiveAndEnabled()) {
-    c.onActiveChanged(true);
+    detail::HostAccess::activeChanged(c, true);
   }
 }
 
 void Engine::behaviourStateChanged(Behaviour& b) {
   GameObject* o = b.ownerPtr();
-  if (!o || !o->scene_ || !o->scene_->live()) return;
+  if (!o || !o->scene() || !o->scene()->live()) return;
   const bool objActive = o->activeInHierarchy();
-  if (objActive && !b.awoken_) {
-    b.awoken_ = true;
+  if (objActive && !life(b).awoken) {
+    life(b).awoken = true;
     b.awake();
   }
   const bool should = b.enabled() && objActive && !b.destroyed();
   if (!objActive) routines_.stopOwnedBy(b.handle());
-  if (should == b.enabledState_) return;
-  b.enabledState_ = should;
+  if (should == life(b).enabledState) return;
+  life(b).enabledState = should;
   if (should) {
     // Scripts of a scene that is being put in place start in this very frame.
-    b.enabledFrame_ = replacing_ ? time_.frame() - 1 : time_.frame();
+    life(b).enabledFrame = replacing_ ? time_.frame() - 1 : time_.frame();
     b.onEnable();
   } else {
     b.onDisable();
@@ -77,28 +82,30 @@ void Engine::behaviourStateChanged(Behaviour& b) {
 
 void Engine::retire(Behaviour& b) {
   routines_.stopOwnedBy(b.handle());
-  if (b.enabledState_) {
-    b.enabledState_ = false;
+  if (life(b).enabledState) {
+    life(b).enabledState = false;
     b.onDisable();
   }
 }
 
 void Engine::forgetBehaviour(Behaviour& b) {
-  if (!b.registered_) return;
-  if (b.slot_ < behaviours_.size() && behaviours_[b.slot_] == &b) behaviours_[b.slot_] = nullptr;
-  b.registered_ = false;
+  if (!life(b).registered) return;
+  if (life(b).slot < behaviours_.size() && behaviours_[life(b).slot] == &b) behaviours_[life(b).slot] = nullptr;
+  life(b).registered = false;
   behavioursDirty_ = true;
 }
 
 void Engine::activeChanged(GameObject& obj, bool nowActive) {
   // Every object below obj whose own chain is active flips with it.
-  for (std::size_t i = 0; i < obj.components_.size(); ++i) {
-    Component& c = *obj.components_[i];
+  const auto& components = obj.components();
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    Component& c = *components[i];
     if (c.destroyed()) continue;
-    c.onActiveChanged(nowActive && c.enabled());
+    detail::HostAccess::activeChanged(c, nowActive && c.enabled());
   }
-  for (std::size_t i = 0; i < obj.children_.size(); ++i)
-    if (obj.children_[i]->activeSelf()) activeChanged(*obj.children_[i], nowActive);
+  const auto& children = obj.children();
+  for (std::size_t i = 0; i < children.size(); ++i)
+    if (children[i]->activeSelf()) activeChanged(*children[i], nowActive);
 }
 
 // --- Scenes -------------------------------------------------------------------------------
@@ -107,18 +114,19 @@ void Engine::replaceScene(std::unique_ptr<Scene> next) {
   assert(next);
   // The old scene's scripts are told they are going, then the scene is dropped whole.
   std::unique_ptr<Scene> old = std::move(scene_);
-  for (auto& root : old->roots_)
+  for (auto& root : old->roots())
     root->visit([this](GameObject& o) {
-      for (auto& c : o.components_)
+      for (auto& c : o.components())
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) retire(*b);
     });
   ++sceneSerial_;
   old.reset();
 
   scene_ = std::move(next);
-  scene_->live_ = true;
+  detail::HostAccess::makeLive(*scene_);
   replacing_ = true;
-  for (std::size_t i = 0; i < scene_->roots_.size(); ++i) objectWentLive(*scene_->roots_[i]);
+  const auto& roots = scene_->roots();
+  for (std::size_t i = 0; i < roots.size(); ++i) objectWentLive(*roots[i]);
   replacing_ = false;
 }
 
@@ -167,25 +175,19 @@ GameObject& Engine::instantiate(const GameObject& original, Vec3 position, Vec3 
 }
 
 void Engine::destroy(GameObject& obj) {
-  if (obj.pendingDestroy_) return;
-  obj.pendingDestroy_ = true;
-  destroyObjects_.push_back(obj.handle_);
+  if (obj.pendingDestroy()) return;
+  detail::HostAccess::markPendingDestroy(obj);
+  destroyObjects_.push_back(obj.handle());
 }
 
 void Engine::destroy(Component& c) {
-  destroyComponents_.push_back(c.handle_);
+  destroyComponents_.push_back(c.handle());
 }
 
 void Engine::keepAcrossScenes(GameObject& obj) {
   GameObject* root = &obj;
   while (root->parent()) root = root->parent();
-  root->keepAcrossScenes_ = true;
-  if (root->scene_ == kept_.get()) return;
-  if (!root->scene_) return;
-  std::unique_ptr<GameObject> moved = root->scene_->takeRoot(*root);
-  if (!moved) return;
-  kept_->roots_.push_back(std::move(moved));
-  root->setSceneRecursive(kept_.get());
+  detail::HostAccess::moveToKept(*root, *kept_);
 }
 
 void Engine::flushDestroys() {
@@ -195,22 +197,16 @@ void Engine::flushDestroys() {
     list.swap(destroyComponents_);
     for (Handle h : list) {
       auto* c = static_cast<Component*>(handleTable().get(h));
-      if (!c || !c->owner_) continue;  // already gone with its object
-      GameObject& o = *c->owner_;
+      if (!c || !c->ownerPtr()) continue;  // already gone with its object
       const bool wasOn = c->isActiveAndEnabled();
-      c->destroyed_ = true;
+      detail::HostAccess::markDestroyed(*c);
       if (auto* b = dynamic_cast<Behaviour*>(c)) {
         retire(*b);
         forgetBehaviour(*b);
       } else if (wasOn) {
-        c->onActiveChanged(false);
+        detail::HostAccess::activeChanged(*c, false);
       }
-      handleTable().remove(c->handle_);
-      for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
-        if (it->get() == c) {
-          o.components_.erase(it);  // frees the component
-          break;
-        }
+      detail::HostAccess::eraseComponent(*c);
     }
   }
   if (!destroyObjects_.empty()) {
@@ -221,22 +217,14 @@ void Engine::flushDestroys() {
       auto* o = static_cast<GameObject*>(handleTable().get(h));
       if (!o) continue;
       o->visit([this](GameObject& g) {
-        for (auto& c : g.components_)
+        for (auto& c : g.components())
           if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             retire(*b);
           } else if (c->isActiveAndEnabled()) {
-            c->onActiveChanged(false);
+            detail::HostAccess::activeChanged(*c, false);
           }
       });
-      if (GameObject* p = o->parent_) {
-        for (auto it = p->children_.begin(); it != p->children_.end(); ++it)
-          if (it->get() == o) {
-            p->children_.erase(it);  // destroys the subtree
-            break;
-          }
-      } else if (o->scene_) {
-        o->scene_->takeRoot(*o).reset();
-      }
+      detail::HostAccess::eraseObject(*o);
     }
   }
   if (behavioursDirty_) {
@@ -244,7 +232,7 @@ void Engine::flushDestroys() {
     std::size_t w = 0;
     for (Behaviour* b : behaviours_)
       if (b) {
-        b->slot_ = w;
+        life(*b).slot = w;
         behaviours_[w++] = b;
       }
     behaviours_.resize(w);
@@ -254,8 +242,10 @@ void Engine::flushDestroys() {
 // --- Finding ------------------------------------------------------------------------------
 
 void Engine::visitAll(const std::function<void(GameObject&)>& fn) const {
-  for (const Scene* s : {kept_.get(), scene_.get()})
-    for (std::size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->visit(fn);
+  for (const Scene* s : {kept_.get(), scene_.get()}) {
+    const auto& roots = s->roots();
+    for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->visit(fn);
+  }
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
@@ -272,7 +262,7 @@ std::vector<GameObject*> Engine::findAll(std::string_view path) const {
   const std::string_view first = path.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (const Scene* s : {kept_.get(), scene_.get()})
-    for (auto& root : s->roots_) {
+    for (auto& root : s->roots()) {
       if (root->name() != first) continue;
       if (rest.empty()) {
         out.push_back(root.get());
@@ -361,7 +351,7 @@ void Engine::runFixedSteps() {
     fixedAccumulator_ -= Time::kFixedStep;
     scratch_.assign(behaviours_.begin(), behaviours_.end());
     for (Behaviour* b : scratch_)
-      if (b && b->enabledState_ && b->started_) b->fixedUpdate();
+      if (b && life(*b).enabledState && life(*b).started) b->fixedUpdate();
     runStages(FrameStage::FixedStep, step);  // physics step and its trigger contacts
     runStages(FrameStage::FixedStepEnd, step);
   }
@@ -373,14 +363,14 @@ void Engine::runScripts() {
   scratch_.assign(behaviours_.begin(), behaviours_.end());
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Behaviour* b = scratch_[i];
-    if (b && b->registered_ && b->enabledState_ && !b->started_ && b->enabledFrame_ < f) {
-      b->started_ = true;
+    if (b && life(*b).registered && life(*b).enabledState && !life(*b).started && life(*b).enabledFrame < f) {
+      life(*b).started = true;
       b->start();
     }
   }
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Behaviour* b = scratch_[i];
-    if (b && b->registered_ && b->enabledState_ && b->started_) b->update();
+    if (b && life(*b).registered && life(*b).enabledState && life(*b).started) b->update();
   }
 }
 
@@ -388,7 +378,7 @@ void Engine::runImmediate() {
   immediate_.begin(screenW_, screenH_);
   scratch_.assign(behaviours_.begin(), behaviours_.end());
   for (Behaviour* b : scratch_)
-    if (b && b->registered_ && b->enabledState_ && b->wantsImmediateDraw()) b->onImmediateDraw(immediate_);
+    if (b && life(*b).registered && life(*b).enabledState && b->wantsImmediateDraw()) b->onImmediateDraw(immediate_);
 }
 
 void Engine::reset() {
@@ -400,9 +390,9 @@ void Engine::reset() {
   destroyComponents_.clear();
   ++sceneSerial_;
   scene_ = std::make_unique<Scene>("Empty");
-  scene_->live_ = true;
+  detail::HostAccess::makeLive(*scene_);
   kept_ = std::make_unique<Scene>("KeptAcrossScenes");
-  kept_->live_ = true;
+  detail::HostAccess::makeLive(*kept_);
   behaviours_.clear();
   behavioursDirty_ = false;
   time_.reset();

@@ -7,6 +7,7 @@
 
 #include "platform/base/routine.h"
 #include "platform/scene/component.h"
+#include "platform/scene/scene_host.h"
 
 namespace ll {
 
@@ -41,21 +42,16 @@ class Behaviour : public Component {
   // Runs a parameterless action the script class registered under this name.
   bool invokeAction(std::string_view name);
 
-  bool started() const { return started_; }
+  bool started() const { return life_.started; }
   // Switched on as far as its hooks know: onEnable was the last of onEnable/onDisable it got.
-  bool enabledNow() const { return enabledState_; }
+  bool enabledNow() const { return life_.enabledState; }
 
  protected:
   void onActiveChanged(bool nowActiveAndEnabled) override;
 
  private:
-  friend class Engine;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool registered_ = false;
-  bool enabledState_ = false;      // last state reported through onEnable/onDisable
-  std::uint64_t enabledFrame_ = 0; // frame in which it last became enabled
-  std::size_t slot_ = 0;           // index in the engine's list
+  friend struct detail::HostAccess;
+  detail::ScriptLife life_;
 };
 
 }  // namespace ll

@@ -10,6 +10,9 @@
 namespace ll {
 
 class GameObject;
+namespace detail {
+struct HostAccess;
+}
 
 class Component {
  public:
@@ -39,7 +42,7 @@ class Component {
 
  private:
   friend class GameObject;
-  friend class Engine;
+  friend struct detail::HostAccess;
   GameObject* owner_ = nullptr;
   Handle handle_;
   bool enabled_ = true;

@@ -124,7 +124,7 @@ void GameObject::setSceneRecursive(Scene* s) {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (owner_ && owner_->scene_ && owner_->scene_->live()) onActiveChanged(isActiveAndEnabled());
+  if (owner_ && owner_->scene() && owner_->scene()->live()) onActiveChanged(isActiveAndEnabled());
 }
 
 bool Component::isActiveAndEnabled() const {

@@ -93,8 +93,7 @@ class GameObject {
 
  private:
   friend class Scene;
-  friend class Engine;
-  friend class Component;
+  friend struct detail::HostAccess;
   void setSceneRecursive(Scene* s);
 
   std::string name_;

@@ -26,8 +26,8 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
  private:
-  friend class Engine;
   friend class GameObject;
+  friend struct detail::HostAccess;
   std::string name_;
   bool live_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;

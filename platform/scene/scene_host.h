@@ -4,6 +4,10 @@
 // code knows only this interface; the engine loop implements it, and sceneHost() returns it
 // (defined beside the engine, which is the one host of the process).
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 #include "platform/base/handle.h"
 #include "platform/base/routine.h"
 
@@ -12,6 +16,39 @@ namespace ll {
 class Behaviour;
 class Component;
 class GameObject;
+class Scene;
+
+namespace detail {
+
+// What the host keeps on each script: where it is in its life and its place in the host's list.
+struct ScriptLife {
+  bool awoken = false;
+  bool started = false;
+  bool registered = false;
+  bool enabledState = false;      // last state reported through onEnable/onDisable
+  std::uint64_t enabledFrame = 0; // frame in which it last became enabled
+  std::size_t slot = 0;           // index in the host's list
+};
+
+// The few changes to scene objects that only their host makes (making a scene live, taking
+// objects and components out at the end of a frame, moving a top-level object to the scene
+// kept across scene changes). Scripts use the public API instead.
+struct HostAccess {
+  static void makeLive(Scene& scene);
+  static void markPendingDestroy(GameObject& obj);
+  // Marks the object's top-level object as kept and moves it to `kept` (a live scene) without
+  // telling its components again.
+  static void moveToKept(GameObject& root, Scene& kept);
+  static void markDestroyed(Component& c);
+  // The component's own hook for a change of its active-and-enabled state.
+  static void activeChanged(Component& c, bool nowActiveAndEnabled);
+  // Takes a component, or a child with its subtree, out of its object (freeing it).
+  static void eraseComponent(Component& c);
+  static void eraseObject(GameObject& obj);
+  static ScriptLife& life(Behaviour& b);
+};
+
+}  // namespace detail
 
 class SceneHost {
  public:
