@@ -6,7 +6,8 @@
 namespace ll {
 
 void registerEffectComponentReaders();
-// Sprite, Canvas, Image, Text and Button (ui_reader.cpp); safe to call more than once.
+// Sprite, Canvas, Image, Text and Button (ui_reader.cpp). A later registration of a name
+// replaces the earlier one, so calling this again only makes the readers afresh.
 void registerRenderComponentReaders();
 
 namespace detail {

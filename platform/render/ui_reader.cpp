@@ -15,9 +15,6 @@ void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 }  // namespace
 
 void registerRenderComponentReaders() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto s = std::make_unique<Sprite>();
     ctx.readImage("image", s->image);

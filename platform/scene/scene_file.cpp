@@ -1,5 +1,6 @@
 #include "platform/scene/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -351,10 +352,9 @@ class Loader {
       return;
     }
     for (auto o = value.begin(); o != value.end(); ++o) {
-      json* cur = nullptr;
-      bool emptyPart = false;
-      for (std::string_view part : path::split(o.key())) emptyPart = emptyPart || part.empty();
-      if (!emptyPart) cur = path::walkFirst<JsonTree>(&target, o.key());
+      const auto parts = path::split(o.key());
+      const bool emptyPart = std::any_of(parts.begin(), parts.end(), [](std::string_view p) { return p.empty(); });
+      json* cur = emptyPart ? nullptr : path::walkFirst<JsonTree>(&target, o.key());
       if (!cur || !cur->is_object() || cur->contains("prefab")) {
         state_.error(where + "." + o.key() + ": no such object in the prefab");
         continue;
