@@ -128,8 +128,9 @@ class ReadContext {
 using ComponentReader = std::function<std::unique_ptr<Component>(ReadContext&)>;
 
 // Teaches the loader a component type by its scene-file name ("Sprite"). A later registration
-// of the same name replaces the earlier one. Register from code your module already runs or
-// links in (a static registrar in the .cpp that defines the component's methods works).
+// of the same name replaces the earlier one. A platform module registers its readers in a
+// function of its own, called from registerModuleComponentReaders (platform/host/modules.cpp);
+// game scripts need none (registerScript covers them).
 void registerComponentReader(std::string typeName, ComponentReader reader);
 const ComponentReader* findComponentReader(std::string_view typeName);
 
