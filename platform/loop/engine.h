@@ -1,7 +1,8 @@
 #pragma once
 // The engine: the live scene and the objects kept across scenes, the frame loop in its fixed
-// order, and the systems a frame drives (input, pointer events, fixed steps, scripts,
-// routines, tweens, immediate drawing, deferred destroys). One per process: engine().
+// order, and the systems a frame drives (input, fixed steps, scripts, routines, tweens,
+// immediate drawing, deferred destroys). Modules above it plug their work into the frame as
+// stages (pointer picking, physics, animation). One per process: engine().
 
 #include <functional>
 #include <memory>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "platform/input/input.h"
-#include "platform/loop/routine.h"
-#include "platform/loop/time.h"
+#include "platform/base/routine.h"
 #include "platform/loop/immediate_draw.h"
+#include "platform/loop/time.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_build.h"
