@@ -54,4 +54,6 @@ class Behaviour : public Component {
   detail::ScriptLife life_;
 };
 
+inline detail::ScriptLife& detail::HostAccess::life(Behaviour& b) { return b.life_; }
+
 }  // namespace ll

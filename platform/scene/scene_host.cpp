@@ -45,6 +45,4 @@ void HostAccess::eraseObject(GameObject& obj) {
   }
 }
 
-ScriptLife& HostAccess::life(Behaviour& b) { return b.life_; }
-
 }  // namespace ll::detail

@@ -45,7 +45,7 @@ struct HostAccess {
   // Takes a component, or a child with its subtree, out of its object (freeing it).
   static void eraseComponent(Component& c);
   static void eraseObject(GameObject& obj);
-  static ScriptLife& life(Behaviour& b);
+  static ScriptLife& life(Behaviour& b);  // inline, in behaviour.h (the frame loop reads it)
 };
 
 }  // namespace detail
