@@ -33,12 +33,10 @@ void registerPhysicsComponentReaders() {
   static bool done = false;
   if (done) return;
   done = true;
-  registerComponentReader("BoxCollider", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto c = std::make_unique<BoxCollider>();
-    ctx.read("size", c->size);
-    ctx.read("offset", c->offset);
-    ctx.read("isTrigger", c->isTrigger);
-    return c;
+  registerReader<BoxCollider>("BoxCollider", [](ReadContext& ctx, BoxCollider& c) {
+    ctx.read("size", c.size);
+    ctx.read("offset", c.offset);
+    ctx.read("isTrigger", c.isTrigger);
   });
   registerComponentReader("RigidBody", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto rb = std::make_unique<RigidBody>();

@@ -15,57 +15,47 @@ void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 }  // namespace
 
 void registerRenderComponentReaders() {
-  registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto s = std::make_unique<Sprite>();
-    ctx.readImage("image", s->image);
-    ctx.read("color", s->color);
-    ctx.read("sortingOrder", s->sortingOrder);
-    ctx.read("size", s->size);
-    ctx.read("flipX", s->flipX);
-    return s;
+  registerReader<Sprite>("Sprite", [](ReadContext& ctx, Sprite& s) {
+    ctx.readImage("image", s.image);
+    ctx.read("color", s.color);
+    ctx.read("sortingOrder", s.sortingOrder);
+    ctx.read("size", s.size);
+    ctx.read("flipX", s.flipX);
   });
-  registerComponentReader("Canvas", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto c = std::make_unique<Canvas>();
-    ctx.read("screenFixed", c->screenFixed);
-    return c;
+  registerReader<Canvas>("Canvas", [](ReadContext& ctx, Canvas& c) {
+    ctx.read("screenFixed", c.screenFixed);
   });
-  registerComponentReader("Image", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto i = std::make_unique<Image>();
-    readUi(ctx, *i);
-    ctx.readImage("image", i->image);
-    ctx.read("color", i->color);
-    ctx.read("touchTarget", i->touchTarget);
-    ctx.read("preserveAspect", i->preserveAspect);
-    float fill = i->fillAmount();
+  registerReader<Image>("Image", [](ReadContext& ctx, Image& i) {
+    readUi(ctx, i);
+    ctx.readImage("image", i.image);
+    ctx.read("color", i.color);
+    ctx.read("touchTarget", i.touchTarget);
+    ctx.read("preserveAspect", i.preserveAspect);
+    float fill = i.fillAmount();
     ctx.read("fillAmount", fill);
-    i->setFillAmount(fill);
-    return i;
+    i.setFillAmount(fill);
   });
-  registerComponentReader("Text", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto t = std::make_unique<Text>();
-    readUi(ctx, *t);
-    ctx.read("text", t->text);
-    ctx.read("fontSize", t->fontSize);
-    ctx.read("color", t->color);
-    ctx.read("bold", t->bold);
+  registerReader<Text>("Text", [](ReadContext& ctx, Text& t) {
+    readUi(ctx, t);
+    ctx.read("text", t.text);
+    ctx.read("fontSize", t.fontSize);
+    ctx.read("color", t.color);
+    ctx.read("bold", t.bold);
     std::string align;
     ctx.read("align", align);
-    if (align == "left") t->align = TextAlign::Left;
-    else if (align == "right") t->align = TextAlign::Right;
-    else if (align == "center") t->align = TextAlign::Center;
+    if (align == "left") t.align = TextAlign::Left;
+    else if (align == "right") t.align = TextAlign::Right;
+    else if (align == "center") t.align = TextAlign::Center;
     else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
-    return t;
   });
-  registerComponentReader("Button", [](ReadContext& ctx) -> std::unique_ptr<Component> {
-    auto b = std::make_unique<Button>();
-    readUi(ctx, *b);
-    ctx.read("interactable", b->interactable);
-    ctx.readSound("clickSound", b->clickSound);
-    ctx.readSound("pressSound", b->pressSound);
-    detail::readActionList(ctx, "onClick", b->onClick);
-    detail::readActionList(ctx, "onPress", b->onPress);
-    detail::readActionList(ctx, "onRelease", b->onRelease);
-    return b;
+  registerReader<Button>("Button", [](ReadContext& ctx, Button& b) {
+    readUi(ctx, b);
+    ctx.read("interactable", b.interactable);
+    ctx.readSound("clickSound", b.clickSound);
+    ctx.readSound("pressSound", b.pressSound);
+    detail::readActionList(ctx, "onClick", b.onClick);
+    detail::readActionList(ctx, "onPress", b.onPress);
+    detail::readActionList(ctx, "onRelease", b.onRelease);
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
     auto& button = static_cast<Button&>(c);

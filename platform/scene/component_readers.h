@@ -132,6 +132,15 @@ using ComponentReader = std::function<std::unique_ptr<Component>(ReadContext&)>;
 // function of its own, called from registerModuleComponentReaders (platform/host/modules.cpp);
 // game scripts need none (registerScript covers them).
 void registerComponentReader(std::string typeName, ComponentReader reader);
+// The usual reader: a fresh C, filled from its fields by fill(ctx, c) (which records errors).
+template <class C, class Fill>
+void registerReader(std::string typeName, Fill fill) {
+  registerComponentReader(std::move(typeName), [fill](ReadContext& ctx) -> std::unique_ptr<Component> {
+    auto c = std::make_unique<C>();
+    fill(ctx, *c);
+    return c;
+  });
+}
 const ComponentReader* findComponentReader(std::string_view typeName);
 
 // Maps handles of an original subtree to those of its copy; handles outside stay as they are.
