@@ -25,6 +25,7 @@ enum class CommandKind {
   Online,     // online true|false
   Setting,    // setting KEY V
   Restart,    // restart
+  Answer,     // answer PATH [wrong]
   ExpectActive,
   ExpectInactive,
   ExpectMissing,
