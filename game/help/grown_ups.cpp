@@ -81,6 +81,11 @@ void GrownUpsCorner::start() {
   refresh();
 }
 
+void GrownUpsCorner::update() {
+  const bool covered = std::any_of(coveredBy.begin(), coveredBy.end(), [](const ObjectRef& r) { return isActive(r); });
+  if (GameObject* b = button.get(); b && b->activeSelf() == covered) b->setActive(!covered);
+}
+
 void GrownUpsCorner::Open() {
   ParentalGate* g = gate.get();
   if (!g) {
@@ -171,6 +176,8 @@ const bool registered = [] {
   registerScript<C>()
       .field("gate", &C::gate)
       .field("panel", &C::panel)
+      .field("button", &C::button)
+      .field("coveredBy", &C::coveredBy)
       .field("musicSwitch", &C::musicSwitch)
       .field("soundsSwitch", &C::soundsSwitch)
       .field("limitChoices", &C::limitChoices)

@@ -56,6 +56,10 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
 
   Ref<ParentalGate> gate;
   ObjectRef panel;
+  // The small button that opens the gate; it keeps out of the way (hidden) while any of
+  // coveredBy shows (the privacy notice, the policy page, the exit question).
+  ObjectRef button;
+  std::vector<ObjectRef> coveredBy;
   // The switches: a button each, tinted with onColor or offColor, and a text that reads On or Off.
   ObjectRef musicSwitch;
   ObjectRef soundsSwitch;
@@ -66,6 +70,7 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
 
   void awake() override;
   void start() override;
+  void update() override;
 
   void Open();   // asks the gate; a right answer shows the panel
   void Close();
