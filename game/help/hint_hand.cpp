@@ -6,6 +6,7 @@
 #include "game/state/game_manager.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
@@ -65,6 +66,10 @@ int HintHand::findStep(std::vector<Vec2>& points) const {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const GameObject* from = steps[i].get();
     if (!from || !touchable(*from)) continue;
+    if (i < whilePulsing.size() && whilePulsing[i]) {
+      const AnimationPlayer* pulse = from->get<AnimationPlayer>();
+      if (!pulse || !pulse->enabled()) continue;
+    }
     const GameObject* to = i < targets.size() ? targets[i].get() : nullptr;
     const bool isDrag = i < targets.size() && static_cast<bool>(targets[i].handle());
     if (!isDrag) {
@@ -76,6 +81,7 @@ int HintHand::findStep(std::vector<Vec2>& points) const {
     points.push_back(viewPointOf(*to));
     // The sweep: the following steps from the same object add their open targets.
     for (std::size_t j = i + 1; j < steps.size() && steps[j].get() == from; ++j) {
+      if (static_cast<int>(points.size()) > maxSweep) break;
       const GameObject* next = j < targets.size() ? targets[j].get() : nullptr;
       if (next && waiting(*next)) points.push_back(viewPointOf(*next));
     }
@@ -168,6 +174,8 @@ const bool registered = [] {
   registerScript<HintHand>()
       .field("steps", &HintHand::steps)
       .field("targets", &HintHand::targets)
+      .field("whilePulsing", &HintHand::whilePulsing)
+      .field("maxSweep", &HintHand::maxSweep)
       .field("hand", &HintHand::hand)
       .field("idleSeconds", &HintHand::idleSeconds);
   return true;

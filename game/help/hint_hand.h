@@ -19,6 +19,11 @@ class HintHand final : public Script<HintHand> {
   // steps that start at the same object make one sweep through all their targets.
   std::vector<ObjectRef> steps;
   std::vector<ObjectRef> targets;
+  // Step i with whilePulsing[i] set counts only while its object's animation player is on (a
+  // choice that stops pulsing once it has been tried).
+  std::vector<bool> whilePulsing;
+  // The most targets one sweep runs through, so a long row of seams stays a short gesture.
+  int maxSweep = 4;
   // The hand, placed with its fingertip at its own position: a child of a screen-fixed canvas
   // root (drawn over the scene's UI), inactive while no hint shows.
   ObjectRef hand;

@@ -4,6 +4,7 @@
 #include "game/help/hint_hand.h"
 
 #include "game/state/game_manager.h"
+#include "platform/render/animation_player.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -139,6 +140,26 @@ TEST_F(Hint, FollowsTheFirstStepThatCanBeDoneNow) {
   ASSERT_EQ(hint->shownStep(), 4);
   ASSERT_EQ(hint->path().size(), 1u);
   expectNear(hint->path()[0], at(*next));
+}
+
+TEST_F(Hint, ALongSweepIsCutShortAndAChoiceCountsOnlyWhileItPulses) {
+  part->setActive(false);
+  torch->setActive(true);
+  hint->maxSweep = 2;
+  host.seconds(4.1);
+  ASSERT_EQ(hint->shownStep(), 1);
+  EXPECT_EQ(hint->path().size(), 3u) << "the torch and two seams";
+
+  // A choice button ahead of the torch: first while it pulses, then no longer once tried.
+  torch->setActive(false);
+  AnimationPlayer& pulse = next->addComponent<AnimationPlayer>();
+  nextButton->interactable = true;
+  hint->whilePulsing = {false, false, false, false, true};
+  host.frame();
+  EXPECT_EQ(hint->shownStep(), 4);
+  pulse.setEnabled(false);
+  host.frame();
+  EXPECT_EQ(hint->shownStep(), -1);
 }
 
 TEST_F(Hint, TheHandRunsItsGestureFromThePartToTheGoal) {
