@@ -46,7 +46,10 @@ void KeepTrainLook::update() {
 
 void WearTrainLook::start() {
   const int c = GameManager::carColorrr;
-  if (c < 1 || c > kTrainCount || TrainLook::train != c) return;
+  const bool kept = c >= 1 && c <= kTrainCount && TrainLook::train == c;
+  setActive(look, kept);
+  if (!kept) return;
+  for (const ObjectRef& p : plain) setActive(p, false);
   const int t = c - 1;
   wear(colourGroups, t, TrainLook::colour, false);
   wear(tyreGroups, t, TrainLook::tyres, false);
@@ -62,7 +65,9 @@ const bool registered = [] {
   registerScript<WearTrainLook>()
       .field("colourGroups", &WearTrainLook::colourGroups)
       .field("tyreGroups", &WearTrainLook::tyreGroups)
-      .field("decalGroups", &WearTrainLook::decalGroups);
+      .field("decalGroups", &WearTrainLook::decalGroups)
+      .field("look", &WearTrainLook::look)
+      .field("plain", &WearTrainLook::plain);
   return true;
 }();
 }  // namespace

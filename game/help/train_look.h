@@ -38,14 +38,17 @@ class KeepTrainLook final : public Script<KeepTrainLook> {
 };
 
 // On the ride: the same groups on the ride's train. When the kept look belongs to the chosen
-// train it is shown; otherwise (or for an index the group does not have) each group keeps the
-// look the scene gave it.
+// train, `look` (the layered train that holds the groups) shows in place of the `plain`
+// pictures, with the kept options; an index a group does not have leaves that group as the
+// scene gave it. Without a kept look for the chosen train the plain picture stays.
 class WearTrainLook final : public Script<WearTrainLook> {
  public:
   static constexpr std::string_view kName = "WearTrainLook";
   std::vector<ObjectRef> colourGroups;
   std::vector<ObjectRef> tyreGroups;
   std::vector<ObjectRef> decalGroups;
+  ObjectRef look;
+  std::vector<ObjectRef> plain;
 
   void start() override;
 };

@@ -68,13 +68,19 @@ TEST_F(Look, EachTrainRidesInTheColourTyresAndDecalsItWasGiven) {
     EXPECT_EQ(TrainLook::tyres, c.tyres);
     EXPECT_EQ(TrainLook::decals, c.decals);
 
-    // The ride.
+    // The ride: the layered train in place of the plain picture.
     Groups ride = groups("Ride");
+    GameObject& picture = make("Picture");
     auto& wear = make("Wear").addComponent<game::WearTrainLook>();
     wear.colourGroups = ride.colours;
     wear.tyreGroups = ride.tyres;
     wear.decalGroups = ride.decals;
+    wear.look = ObjectRef(engine().find("Ride"));
+    wear.plain = {ObjectRef(&picture)};
+    engine().find("Ride")->setActive(false);
     host.frame();
+    EXPECT_TRUE(engine().find("Ride")->activeSelf());
+    EXPECT_FALSE(picture.activeSelf());
     EXPECT_EQ(shown(ride.colours[t]), c.colour) << "train " << c.train;
     EXPECT_EQ(shown(ride.tyres[t]), c.tyres) << "train " << c.train;
     EXPECT_EQ(shown(ride.decals[t]), c.decals) << "train " << c.train;
@@ -97,11 +103,14 @@ TEST_F(Look, AnotherTrainsLookOrOneTheRideCannotShowLeavesTheRidesOwnLook) {
     TrainLook::tyres = c.tyres;
     TrainLook::decals = c.decals;
     Groups ride = groups("Ride");
+    GameObject& picture = make("Picture");
     auto& wear = make("Wear").addComponent<game::WearTrainLook>();
     wear.colourGroups = ride.colours;
     wear.tyreGroups = ride.tyres;
     wear.decalGroups = ride.decals;
+    wear.plain = {ObjectRef(&picture)};
     host.frame();
+    EXPECT_EQ(picture.activeSelf(), c.keptTrain != 2) << "the plain picture stays without a look of this train";
     EXPECT_EQ(shown(ride.colours[1]), c.wantColour) << c.keptTrain << " " << c.colour;
     EXPECT_EQ(shown(ride.tyres[1]), c.wantTyres) << c.keptTrain << " " << c.tyres;
     EXPECT_EQ(shown(ride.decals[1]), c.wantDecals) << c.keptTrain << " " << c.decals;
