@@ -42,9 +42,10 @@ bool HintHand::touchable(const GameObject& obj) {
   const BoxCollider* c = obj.get<BoxCollider>();
   if (!c || !c->enabled()) return false;
   // A collider takes presses only while a script beside it is switched on.
-  std::vector<Behaviour*> scripts;
-  obj.getAll(scripts);
-  return std::any_of(scripts.begin(), scripts.end(), [](const Behaviour* s) { return s->enabled(); });
+  for (const auto& comp : obj.components())
+    if (const auto* script = dynamic_cast<const Behaviour*>(comp.get()); script && !script->destroyed() && script->enabled())
+      return true;
+  return false;
 }
 
 bool HintHand::waiting(const GameObject& obj) { return obj.activeInHierarchy() && obj.get<BoxCollider>(); }
@@ -55,10 +56,19 @@ void HintHand::start() {
 }
 
 Vec2 HintHand::viewPointOf(const GameObject& obj) const {
-  const Camera* cam = engine().mainCamera();
-  const Vec2 screen = engine().screenPointOf(obj);
-  if (!cam) return screen;
-  return cam->screenToView(screen, engine().screenWidth(), engine().screenHeight());
+  // Where a tap on the object aims (its UI rect's centre, else its collider's, else its place),
+  // in view units, through this frame's camera, found once for all the steps.
+  if (!camera_) return engine().screenPointOf(obj);
+  const float w = engine().screenWidth(), h = engine().screenHeight();
+  auto fromWorld = [&](Vec2 p) { return camera_->screenToView(camera_->worldToScreen({p.x, p.y, 0}, w, h), w, h); };
+  for (const auto& comp : obj.components())
+    if (const auto* ui = dynamic_cast<const UiElement*>(comp.get()); ui && !ui->destroyed()) {
+      const Vec2 centre = ui->rect().center();
+      return ui->screenFixed() ? centre : fromWorld(centre);
+    }
+  if (const BoxCollider* col = obj.get<BoxCollider>()) return fromWorld(col->worldBounds().center());
+  const Vec3 p = obj.position();
+  return fromWorld({p.x, p.y});
 }
 
 int HintHand::findStep(std::vector<Vec2>& points) const {
@@ -109,7 +119,8 @@ void HintHand::update() {
   quiet_ += dt;
   if (quiet_ < idleSeconds) return;
 
-  std::vector<Vec2> points;
+  camera_ = engine().mainCamera();
+  std::vector<Vec2>& points = scratch_;
   const int step = findStep(points);
   if (step < 0) {
     if (shown_ >= 0) hide();
@@ -122,7 +133,7 @@ void HintHand::update() {
     shownFor_ += dt;
   }
   // Targets move (the carousel glides, the camera follows the train): follow them.
-  path_ = std::move(points);
+  path_.swap(points);
   if (GameObject* h = hand.get()) {
     h->setActive(true);
     pose(shownFor_);

@@ -9,6 +9,10 @@
 #include "platform/scene/math.h"
 #include "platform/scene/script_registry.h"
 
+namespace ll {
+class Camera;
+}
+
 namespace ll::game {
 
 class HintHand final : public Script<HintHand> {
@@ -55,6 +59,8 @@ class HintHand final : public Script<HintHand> {
   double shownFor_ = 0; // seconds the current gesture has been playing
   int shown_ = -1;
   std::vector<Vec2> path_;
+  std::vector<Vec2> scratch_;
+  const Camera* camera_ = nullptr;  // this frame's main camera
 };
 
 }  // namespace ll::game
