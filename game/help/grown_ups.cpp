@@ -49,34 +49,37 @@ void applyStoredGrownUpChoices() {
   setChannelOn(AudioChannel::Sounds, c.sounds);
 }
 
-void PlayTime::beginIfNeeded() {
-  if (!counting) restart();
-}
+namespace {
+// The clock of this run: kept across scenes, so one is enough.
+RunValue<ObjectRef> g_clock{nullptr, ObjectRef{}};
+}  // namespace
 
-void PlayTime::restart() {
-  spellStart = engine().time().realTime();
-  counting = true;
-}
-
-double PlayTime::played() {
-  beginIfNeeded();
-  return std::max(0.0, engine().time().realTime() - spellStart);
+void PlayTime::ensureClock() {
+  if (g_clock->get()) return;
+  GameObject& clock = engine().createObject("PlayClock");
+  clock.addComponent<PlayClock>();
+  engine().keepAcrossScenes(clock);
+  g_clock = ObjectRef(&clock);
 }
 
 bool PlayTime::limitReached() {
   const int limit = readGrownUpChoices().limitMinutes;
-  return limit > 0 && played() >= limit * 60.0;
+  return limit > 0 && seconds >= limit * 60.0;
+}
+
+void PlayClock::update() {
+  PlayTime::seconds += std::min(static_cast<double>(engine().time().unscaledDeltaTime()), PlayTime::kMaxFrameSeconds);
 }
 
 // --- The panel --------------------------------------------------------------------------
 
 void GrownUpsCorner::awake() {
-  // The main menu is where the app opens: the play time starts and the stored switches apply.
-  PlayTime::beginIfNeeded();
+  // The main menu is where the app opens: the stored switches apply before anything plays.
   applyStoredGrownUpChoices();
 }
 
 void GrownUpsCorner::start() {
+  PlayTime::ensureClock();
   setActive(panel, false);
   refresh();
 }
@@ -84,6 +87,10 @@ void GrownUpsCorner::start() {
 void GrownUpsCorner::update() {
   const bool covered = std::any_of(coveredBy.begin(), coveredBy.end(), [](const ObjectRef& r) { return isActive(r); });
   if (GameObject* b = button.get(); b && b->activeSelf() == covered) b->setActive(!covered);
+  if (!covered) return;
+  // The exit question came up (the back key) over the corner: the corner gives way to it.
+  if (ParentalGate* g = gate.get(); g && g->showing()) g->Close();
+  setActive(panel, false);
 }
 
 void GrownUpsCorner::Open() {
@@ -143,7 +150,6 @@ void GrownUpsCorner::refresh() {
 // --- The loading screen's guard -----------------------------------------------------------
 
 void PlayTimeGuard::awake() {
-  PlayTime::beginIfNeeded();
   applyStoredGrownUpChoices();
   if (!PlayTime::limitReached()) return;
   log::line("Play time is over: the trains are sleeping");
@@ -153,6 +159,7 @@ void PlayTimeGuard::awake() {
 // --- The sleeping screen ------------------------------------------------------------------
 
 void TrainsSleeping::start() {
+  PlayTime::ensureClock();
   setMainCameraAspect(1.5f);
   // Nothing to sell to a child who is going to bed: the banner flag stays for later scenes.
   if (services().ads) services().ads->hideBanner();
@@ -189,6 +196,7 @@ const bool registered = [] {
       .action("ToggleSounds", &C::ToggleSounds)
       .intAction("SetLimit", &C::SetLimit);
   registerScript<PlayTimeGuard>();
+  registerScript<PlayClock>();
   registerScript<TrainsSleeping>().field("gate", &TrainsSleeping::gate).action("WakeUp", &TrainsSleeping::WakeUp);
   // A fresh run starts with both switches on, until the stored choices are read.
   registerRunStateReset([] {

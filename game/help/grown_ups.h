@@ -35,18 +35,26 @@ GrownUpChoices readGrownUpChoices();
 // Reads the stored choices and puts the music and sounds switches where they say.
 void applyStoredGrownUpChoices();
 
-// The play time of this run, counted in real time from the app's start or from the last time a
-// grown-up woke the trains.
+// The play time of this run: seconds of real time the game has been running since the app
+// started, or since a grown-up last woke the trains or chose a new limit. A clock object kept
+// across scenes adds each frame's real time, at most kMaxFrameSeconds of it, so time the app
+// spends suspended (a phone put away) is not counted as play.
 class PlayTime {
  public:
   PlayTime() = delete;
-  // Real time at which the current spell began, once the first scene of the run has begun it.
-  static inline RunValue<double> spellStart{"PlayTime.spellStart", 0.0};
-  static inline RunValue<bool> counting{"PlayTime.counting", false};
-  static void beginIfNeeded();
-  static void restart();
-  static double played();
+  static constexpr double kMaxFrameSeconds = 0.5;
+  static inline RunValue<double> seconds{"PlayTime.seconds", 0.0};
+  // Makes the clock if this run has none yet; scripts call it from their start.
+  static void ensureClock();
+  static void restart() { seconds = 0.0; }
   static bool limitReached();
+};
+
+// The clock's script, on its object kept across scenes.
+class PlayClock final : public Script<PlayClock> {
+ public:
+  static constexpr std::string_view kName = "PlayClock";
+  void update() override;
 };
 
 // On the main menu: the small button opens the gate, the gate opens the panel.
@@ -90,6 +98,7 @@ class PlayTimeGuard final : public Script<PlayTimeGuard> {
   static constexpr std::string_view kName = "PlayTimeGuard";
   static constexpr const char* kSleepingScene = "TrainsSleeping";
   void awake() override;
+  void start() override { PlayTime::ensureClock(); }
 };
 
 // The sleeping screen: its button asks the gate; a grown-up's right answer starts a new spell of

@@ -106,10 +106,7 @@ class GrownUps : public EngineFixture {
   }
   std::string labelOf(const std::string& path) { return at(path + "/Label").get<Text>()->text; }
   // Sets the play time as if `seconds` had been played since the spell began.
-  static void played(double seconds) {
-    PlayTime::counting = true;
-    PlayTime::spellStart = engine().time().realTime() - seconds;
-  }
+  static void played(double seconds) { PlayTime::seconds = seconds; }
 
   std::vector<std::string> opened;
 };
@@ -219,7 +216,27 @@ TEST_F(GrownUps, TheLimitSendsTheNextChangeToTheSleepingTrainsAndOnlyTheGateWake
   host.frames(3);
   EXPECT_EQ(engine().sceneName(), "LoadingScene");
   EXPECT_EQ(game::LoadingScene::SceneNumber, 3);
-  EXPECT_LT(PlayTime::played(), 1.0);
+  EXPECT_LT(PlayTime::seconds.value(), 1.0);
+}
+
+TEST_F(GrownUps, TheClockCountsPlayOnlyAndOnceAcrossScenes) {
+  open("Menu");
+  host.seconds(2);
+  EXPECT_NEAR(PlayTime::seconds, 2.0, 0.05);
+  engine().frame(3 * 3600.0);  // the phone was put away for three hours
+  EXPECT_NEAR(PlayTime::seconds, 2.0 + PlayTime::kMaxFrameSeconds, 0.05);
+  engine().time().setTimeScale(0);  // a pop-up stops the game's time: play goes on
+  host.seconds(1);
+  EXPECT_NEAR(PlayTime::seconds, 3.0 + PlayTime::kMaxFrameSeconds, 0.05);
+  engine().time().setTimeScale(1);
+  for (int i = 0; i < 3; ++i) {
+    open("Menu");
+    game::LoadingScene::LoadScene(2);
+    host.frames(3);
+  }
+  int clocks = 0;
+  engine().visitAll([&clocks](GameObject& o) { clocks += o.get<game::PlayClock>() ? 1 : 0; });
+  EXPECT_EQ(clocks, 1);
 }
 
 TEST_F(GrownUps, UnderTheLimitOrWithNoneTheChangeGoesWhereItWasAsked) {
@@ -243,10 +260,10 @@ TEST_F(GrownUps, ChoosingANewLimitCountsFromThen) {
   openPanel();
   played(25 * 60.0);
   host.tap(at("UI/Panel/Limit20"));
-  EXPECT_LT(PlayTime::played(), 1.0) << "a new limit never sends the child to sleep at once";
+  EXPECT_LT(PlayTime::seconds.value(), 1.0) << "a new limit never sends the child to sleep at once";
   played(25 * 60.0);
   host.tap(at("UI/Panel/Limit20"));  // the same choice again changes nothing
-  EXPECT_GT(PlayTime::played(), 24 * 60.0);
+  EXPECT_GT(PlayTime::seconds.value(), 24 * 60.0);
 }
 
 }  // namespace
