@@ -76,6 +76,7 @@ int HintHand::findStep(std::vector<Vec2>& points) const {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const GameObject* from = steps[i].get();
     if (!from || !touchable(*from)) continue;
+    if (i < whenActive.size() && whenActive[i].handle() && !isActive(whenActive[i])) continue;
     if (i < whilePulsing.size() && whilePulsing[i]) {
       const AnimationPlayer* pulse = from->get<AnimationPlayer>();
       if (!pulse || !pulse->enabled()) continue;
@@ -186,6 +187,7 @@ const bool registered = [] {
       .field("steps", &HintHand::steps)
       .field("targets", &HintHand::targets)
       .field("whilePulsing", &HintHand::whilePulsing)
+      .field("whenActive", &HintHand::whenActive)
       .field("maxSweep", &HintHand::maxSweep)
       .field("hand", &HintHand::hand)
       .field("idleSeconds", &HintHand::idleSeconds);

@@ -26,6 +26,9 @@ class HintHand final : public Script<HintHand> {
   // Step i with whilePulsing[i] set counts only while its object's animation player is on (a
   // choice that stops pulsing once it has been tried).
   std::vector<bool> whilePulsing;
+  // Step i with whenActive[i] set counts only while that object is active (a lane button while
+  // the lane-change sign shows).
+  std::vector<ObjectRef> whenActive;
   // The most targets one sweep runs through, so a long row of seams stays a short gesture.
   int maxSweep = 4;
   // The hand, placed with its fingertip at its own position: a child of a screen-fixed canvas

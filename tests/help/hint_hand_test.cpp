@@ -160,6 +160,17 @@ TEST_F(Hint, ALongSweepIsCutShortAndAChoiceCountsOnlyWhileItPulses) {
   pulse.setEnabled(false);
   host.frame();
   EXPECT_EQ(hint->shownStep(), -1);
+
+  // A button that always answers, hinted only while a sign says a change is open.
+  GameObject& sign = make("Sign");
+  sign.setActive(false);
+  hint->whilePulsing.clear();
+  hint->whenActive = {nullptr, nullptr, nullptr, nullptr, ObjectRef(&sign)};
+  host.frame();
+  EXPECT_EQ(hint->shownStep(), -1);
+  sign.setActive(true);
+  host.frame();
+  EXPECT_EQ(hint->shownStep(), 4);
 }
 
 TEST_F(Hint, TheHandRunsItsGestureFromThePartToTheGoal) {
