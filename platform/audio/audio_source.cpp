@@ -14,10 +14,11 @@ namespace {
 const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 std::string ownerName(const Component& c) { return c.ownerPtr() ? c.object().name() : std::string("(no object)"); }
 
-// Every source alive, so a switch of a channel reaches their voices at once.
+// Every source alive, so a switch of a channel reaches their voices at once. Never freed:
+// sources held by other statics (the engine's scenes) may outlive any ordinary static.
 std::vector<AudioSource*>& liveSources() {
-  static std::vector<AudioSource*> sources;
-  return sources;
+  static auto* sources = new std::vector<AudioSource*>();
+  return *sources;
 }
 }  // namespace
 
