@@ -198,11 +198,9 @@ const bool registered = [] {
   registerScript<PlayTimeGuard>();
   registerScript<PlayClock>();
   registerScript<TrainsSleeping>().field("gate", &TrainsSleeping::gate).action("WakeUp", &TrainsSleeping::WakeUp);
-  // A fresh run starts with both switches on, until the stored choices are read.
-  registerRunStateReset([] {
-    setChannelOn(AudioChannel::Music, true);
-    setChannelOn(AudioChannel::Sounds, true);
-  });
+  // A fresh run starts with the stored switches when the store is already there (the app sets
+  // it up first, so the menu's music never starts loud), else with both on until it is read.
+  registerRunStateReset([] { applyStoredGrownUpChoices(); });
   return true;
 }();
 }  // namespace

@@ -146,9 +146,15 @@ TEST_F(GrownUps, TheSwitchesActAtOnceAreStoredAndHoldAfterARestart) {
   EXPECT_FALSE(channelOn(AudioChannel::Sounds));
   EXPECT_EQ(settings.getInt(keys::kSoundsOn), 0);
 
-  // The app again: a fresh run starts with both on, and the menu reads the stored choices.
+  // The app again: the run starts with the stored choices (the app sets the store up first),
+  // and the menu reads them too; without a store both are on.
+  services().settings = nullptr;
   resetRunState();
   EXPECT_TRUE(channelOn(AudioChannel::Music));
+  services().settings = &settings;
+  resetRunState();
+  EXPECT_FALSE(channelOn(AudioChannel::Music));
+  setChannelOn(AudioChannel::Music, true);
   open("Menu");
   EXPECT_FALSE(channelOn(AudioChannel::Music));
   EXPECT_FALSE(channelOn(AudioChannel::Sounds));
