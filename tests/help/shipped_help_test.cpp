@@ -74,12 +74,16 @@ TEST_F(ShippedHelp, EveryPlaySceneHasAHeldHomeButtonToTheSelectionAndAHintHand) 
     ASSERT_FALSE(h.steps.empty());
     for (std::size_t i = 0; i < h.steps.size(); ++i) EXPECT_TRUE(h.steps[i].get()) << "step " << i;
     for (std::size_t i = 0; i < h.targets.size(); ++i)
-      if (h.targets[i].handle()) EXPECT_TRUE(h.targets[i].get()) << "target " << i;
+      if (h.targets[i].handle()) {
+        EXPECT_TRUE(h.targets[i].get()) << "target " << i;
+      }
     // The hand is drawn last of the UI, over every button it points at: no UI root comes after it.
     const auto& roots = engine().scene().roots();
     bool after = false;
     for (const auto& r : roots) {
-      if (after) EXPECT_EQ(r->get<Canvas>(), nullptr) << r->name() << " draws over the hand";
+      if (after) {
+        EXPECT_EQ(r->get<Canvas>(), nullptr) << r->name() << " draws over the hand";
+      }
       if (r.get() == &h.object()) after = true;
     }
     EXPECT_TRUE(after) << "the hint hand sits on a top-level object";
@@ -100,8 +104,9 @@ TEST_F(ShippedHelp, TheLoadingScreenGuardsThePlayTimeAndTheMenuOpensTheCorner) {
   ASSERT_TRUE(c.button.get());
   EXPECT_EQ(c.limitChoices.size(), game::kPlayLimits.size());
   for (const Button* b : all<Button>())
-    if (b->object().parent() && (b->object().parent() == c.panel.get() || &b->object() == c.button.get()))
+    if (b->object().parent() == c.panel.get() || &b->object() == c.button.get()) {
       EXPECT_GE(std::min(b->size.x, b->size.y), kMinTouch) << b->object().name();
+    }
 }
 
 TEST(ShippedLook, TheRidesLayeredTrainIsTheDecorationScenesTrain) {
