@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/flow/loading_scene.h"
-#include "game/flow/show_ads.h"
+#include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/show_ads.h"
 #include "game/ride/lane_selection.h"
 #include "game/ride/trigger_script.h"
 #include "platform/log/log.h"

@@ -6,7 +6,7 @@
 #include "game/ride/lean_with_motion.h"
 #include "game/ride/script_trigger.h"
 #include "game/ride/train_trigger_script.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "ride_fixture.h"
 
 namespace ll::test {
