@@ -71,9 +71,7 @@ void Button::release() {
 }
 
 TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease, std::function<void()> onComplete) {
-  return colorTo(
-      image, [](Component& c) -> Color& { return static_cast<Image&>(c).color; }, target, time, ease,
-      std::move(onComplete));
+  return tintTo(image, target, time, ease, std::move(onComplete));
 }
 
 }  // namespace ll

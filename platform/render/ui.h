@@ -42,6 +42,7 @@ class Image final : public ComponentOf<Image, UiElement> {
   bool touchTarget = false;     // swallows touches over it
   bool preserveAspect = false;
   std::string_view typeName() const override { return "Image"; }
+  Color* tintColor() override { return &color; }
   float fillAmount() const { return fill_; }
   void setFillAmount(float f);  // kept within 0 ... 1
 

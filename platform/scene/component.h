@@ -5,7 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/scene/handle.h"
+#include "platform/base/handle.h"
+#include "platform/base/math.h"
 
 namespace ll {
 
@@ -35,6 +36,8 @@ class Component {
   // The class name used in scene files and messages.
   virtual std::string_view typeName() const = 0;
   virtual std::unique_ptr<Component> clone() const = 0;
+  // The colour a colour tween changes, for components that have one (an image); else null.
+  virtual Color* tintColor() { return nullptr; }
 
  protected:
   // Called when the enabled flag or the object's effective active state changes.

@@ -83,16 +83,16 @@ TweenId TweenSystem::moveToWorld(GameObject& obj, Vec3 target, float time, Ease 
   return push(std::move(t));
 }
 
-TweenId TweenSystem::colorTo(Component& c, ColorOf colorOf, Color target, float time, Ease ease,
-                             std::function<void()> onComplete) {
+TweenId TweenSystem::tintTo(Component& c, Color target, float time, Ease ease, std::function<void()> onComplete) {
+  Color* tint = c.tintColor();
+  if (!tint) return 0;  // nothing to tint
   Tween t;
   t.kind = TweenKind::ImageColor;
   t.target = ObjectRef(&c.object());
   t.image = c.handle();
-  t.colorOf = colorOf;
   t.ease = ease;
   t.duration = time;
-  t.fromColor = colorOf(c);
+  t.fromColor = *tint;
   t.toColor = target;
   t.onComplete = std::move(onComplete);
   return push(std::move(t));
@@ -102,7 +102,7 @@ void TweenSystem::apply(Tween& t, GameObject& o, float p) {
   if (t.kind == TweenKind::ImageColor) {
     auto* c = static_cast<Component*>(handleTable().get(t.image));
     if (!c) return;
-    Color& color = t.colorOf(*c);
+    Color& color = *c->tintColor();
     if (p >= 1.0f) {
       color = t.toColor;
       return;

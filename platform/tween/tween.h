@@ -42,10 +42,9 @@ class TweenSystem {
                       std::function<void()> onComplete = {});
   TweenId colorTo(Image& image, Color target, float time, Ease ease = Ease::EaseOutQuad,
                   std::function<void()> onComplete = {});  // defined with Image (render/ui.cpp)
-  // The colour kind for any component that has a colour: colorOf finds it in the component.
-  using ColorOf = Color& (*)(Component&);
-  TweenId colorTo(Component& c, ColorOf colorOf, Color target, float time, Ease ease = Ease::EaseOutQuad,
-                  std::function<void()> onComplete = {});
+  // The colour kind for any component with a tint colour (Component::tintColor not null).
+  TweenId tintTo(Component& c, Color target, float time, Ease ease = Ease::EaseOutQuad,
+                 std::function<void()> onComplete = {});
 
   void advance(double dt);
   void stop(TweenId id);
@@ -63,8 +62,7 @@ class TweenSystem {
     TweenId id = 0;
     TweenKind kind = TweenKind::Move;
     ObjectRef target;
-    Handle image;  // ImageColor: the component and where its colour is
-    ColorOf colorOf = nullptr;
+    Handle image;  // ImageColor: the component whose tint colour changes
     std::uint8_t axes = 0;
     bool isLocal = false;
     bool done = false;
