@@ -34,6 +34,8 @@ folder_of() {
 
 bad=0
 unknown=0
+folders=()
+for d in platform game app; do [ -d "$d" ] && folders+=("$d"); done
 while IFS= read -r file; do
   from=$(folder_of "$file")
   from_layer=$(layer_of "$from")
@@ -57,7 +59,7 @@ while IFS= read -r file; do
     fi
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
            sed -E 's/^([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1:\2/')
-done < <(find platform game app -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 if [ "$bad" -ne 0 ] || [ "$unknown" -ne 0 ]; then
   echo "layer check failed: see docs/architecture.md for the order" >&2
