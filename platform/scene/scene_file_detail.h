@@ -52,7 +52,10 @@ struct LoadState {
   std::vector<std::string> errors;
   std::vector<PendingRef> refs;
   std::vector<std::unique_ptr<ObjectDef>> roots;
-  void error(std::string text) { errors.push_back(std::move(text)); }
+  std::size_t faults = 0;  // every fault, reported or not
+  // Keeps the first kMaxReportedFaults lines, each cut to a sensible length and with control
+  // bytes shown escaped; the rest are only counted.
+  void error(std::string text);
 };
 
 }  // namespace ll::detail
