@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "render_fixture.h"
@@ -360,6 +361,35 @@ TEST_F(SceneDrawing, WritesTheFrameAsPng) {
   EXPECT_EQ(back->h, kH);
   SDL_FreeSurface(back);
   EXPECT_FALSE(screen().writePng(std::filesystem::path(::testing::TempDir()) / "no_such_dir" / "x.png"));
+}
+
+// Values no scene file may give can still come from scripts or from scales multiplying down a
+// tree: such things are left undrawn, while the rest of the frame draws as ever.
+TEST_F(SceneDrawing, WhatLiesFarOffOrIsNotANumberIsLeftOutAndTheRestDraws) {
+  makeCamera();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Vec3 at : {Vec3{9e18f, 0, 0}, Vec3{0, 3e38f, 0}, Vec3{nan, 0, 0}}) box(make("far", nullptr, at), {0, 1, 0, 1});
+  GameObject& huge = make("huge");
+  huge.setLocalScale({1e30f, 1e30f, 1});
+  box(huge, {0, 1, 0, 1});
+  GameObject& turned = make("turned", nullptr, {-5, 0, 0});
+  turned.setLocalRotation({0, 0, nan});
+  box(turned, {0, 1, 0, 1});
+  GameObject& canvas = makeCanvas();
+  for (const float size : {1e9f, nan, 1e-9f}) {
+    Text& t = make("label", &canvas).addComponent<Text>();
+    t.text = "Hello";
+    t.size = {14, 2};
+    t.fontSize = size;
+  }
+  Text& wide = make("wide", &canvas).addComponent<Text>();
+  wide.text = "Hello";
+  wide.size = {3e38f, 2};
+  GameObject& red = make("red", nullptr, {3, 2, 0});
+  box(red, {1, 0, 0, 1});
+  draw();
+  EXPECT_TRUE(near(at(210, 60), kRed)) << show(at(210, 60));
+  EXPECT_TRUE(near(at(150, 140), background())) << show(at(150, 140));
 }
 
 }  // namespace
