@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "  --seed S      the random seed (default 1); the same seed tries the same mutants\n"
     "  --frames F    frames each loaded mutant plays (default 10)\n"
     "  --scenes DIR  the scene files to mutate (default: the source scenes)\n"
+    "  --seeds DIR   more files to mutate, with every kind of component (default: tools/mutation-seeds;\n"
+    "                \"none\" for none)\n"
     "  --assets DIR  the built assets, for the picture and sound names and drawing\n"
     "  --no-draw     play the frames without drawing them\n"
     "  --keep DIR    where a mutant that breaks a rule is written (default: not kept)\n"
@@ -55,6 +57,7 @@ struct Options {
   unsigned seed = 1;
   int frames = 10;
   fs::path scenes = LL_SOURCE_SCENES_DIR;
+  fs::path seeds = LL_MUTATION_SEEDS_DIR;
   fs::path assets = LL_DEFAULT_ASSET_DIR;
   bool draw = true;
   bool verbose = false;
@@ -253,6 +256,9 @@ int main(int argc, char** argv) {
       else opt.frames = static_cast<int>(std::min(v, 10'000L));
     } else if (hasValue && a == "--scenes") {
       opt.scenes = argv[++i];
+    } else if (hasValue && a == "--seeds") {
+      opt.seeds = argv[++i];
+      if (opt.seeds == "none") opt.seeds.clear();
     } else if (hasValue && a == "--assets") {
       opt.assets = argv[++i];
     } else if (hasValue && a == "--keep") {
@@ -265,12 +271,17 @@ int main(int argc, char** argv) {
   std::vector<Seed> seeds;
   std::vector<std::string> prefabNames;
   std::error_code ec;
-  for (const auto& [folder, prefab] : {std::pair{opt.scenes, false}, std::pair{opt.scenes / "prefabs", true}})
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().extension() == ".json" && it->is_regular_file()) {
-        seeds.push_back({it->path().stem().string(), prefab, readAll(it->path())});
-        if (prefab) prefabNames.push_back(it->path().stem().string());
-      }
+  for (const fs::path& root : {opt.scenes, opt.seeds}) {
+    if (root.empty()) continue;
+    for (const auto& [folder, prefab] : {std::pair{root, false}, std::pair{root / "prefabs", true}}) {
+      ec.clear();
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file()) {
+          seeds.push_back({it->path().stem().string(), prefab, readAll(it->path())});
+          if (prefab) prefabNames.push_back(it->path().stem().string());
+        }
+    }
+  }
   if (seeds.empty()) return usage("no scene files in " + opt.scenes.string());
   std::sort(seeds.begin(), seeds.end(), [](const Seed& a, const Seed& b) { return a.name < b.name; });
   std::vector<const Seed*> scenes;
@@ -303,6 +314,16 @@ int main(int argc, char** argv) {
   ll::RecordingAppControl app;
   ll::FixedReachability net(true);
   ll::HeadlessHost host(300, 200);
+
+  // The files as they are must load, or the mutants would test nothing behind the first fault.
+  for (const Seed* s : scenes) {
+    ll::engine().reset();
+    ll::SceneBuild b = ll::loadSceneFile(s->name, {work, &catalog});
+    if (!b.scene) {
+      std::printf("ll-scene-mutate: %s.json does not load as it is:\n%s\n", s->name.c_str(), b.error.c_str());
+      return 1;
+    }
+  }
 
   Mutator mutator(opt.seed, prefabNames);
   std::mt19937 choose(opt.seed ^ 0x5eedu);

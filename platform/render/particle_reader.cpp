@@ -7,6 +7,7 @@
 #include "platform/render/effect_readers.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll::detail {
 
@@ -85,6 +86,9 @@ void registerParticleEmitterReader() {
     if (!std::isfinite(e->lifetime) || e->lifetime <= 0) ctx.error("lifetime", "expected seconds above 0");
     if (e->maxParticles < 1 || e->maxParticles > kMaxPoolSize)
       ctx.error("maxParticles", "expected 1 ... " + std::to_string(kMaxPoolSize));
+    else
+      ctx.spend("maxParticles", "particles in emitter pools", static_cast<std::size_t>(e->maxParticles),
+                kMaxSceneParticles);
     requireNonNegative(ctx, "rate", e->rate);
     requireNonNegative(ctx, "speedJitter", e->speedJitter);
     requireNonNegative(ctx, "radius", e->radius);

@@ -172,6 +172,17 @@ void ReadContext::error(std::string_view field, std::string_view what) {
   state_->error(fieldLabel(field) + ": " + std::string(what));
 }
 
+bool ReadContext::spend(std::string_view field, std::string_view what, std::size_t amount, std::size_t limit) {
+  auto it = state_->spent.find(what);
+  if (it == state_->spent.end()) it = state_->spent.emplace(std::string(what), 0).first;
+  const bool wasWithin = it->second <= limit;
+  it->second += amount;
+  if (it->second <= limit) return true;
+  if (wasWithin)
+    error(field, "the scene holds more than " + std::to_string(limit) + " " + std::string(what) + " (prefabs included)");
+  return false;
+}
+
 bool ReadContext::within(std::string_view field, float value, float lo, float hi) {
   if (value >= lo && value <= hi) return true;
   error(field, "expected a value within " + number(lo) + " ... " + number(hi) + ", got " + number(value));

@@ -107,6 +107,10 @@ class ReadContext {
   const nlohmann::json* take(std::string_view field);
   // Records an error on a field: "<file>: <object path>: <label>.<field>: <what>".
   void error(std::string_view field, std::string_view what);
+  // Counts `amount` of something a whole scene holds a limited amount of (particles, say) and
+  // records one error on this field when the scene's total passes `limit`. Returns whether the
+  // total is within it.
+  bool spend(std::string_view field, std::string_view what, std::size_t amount, std::size_t limit);
   // Records an error on a field unless the value (each coordinate of a vector) lies within
   // lo ... hi. Returns whether it does.
   bool within(std::string_view field, float value, float lo, float hi);

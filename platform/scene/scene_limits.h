@@ -15,7 +15,8 @@ inline constexpr std::size_t kMaxObjectDepth = 64;        // objects inside obje
 inline constexpr std::size_t kMaxPrefabDepth = 16;        // prefabs inside prefabs
 inline constexpr std::size_t kMaxSceneObjects = 20'000;   // objects after prefab expansion
 inline constexpr std::size_t kMaxSceneComponents = 100'000;  // components and scripts, likewise
-inline constexpr std::uintmax_t kMaxPrefabBytesPerScene = 64u * 1024 * 1024;  // prefab text, once per include
+inline constexpr std::uintmax_t kMaxPrefabBytesPerScene = 16u * 1024 * 1024;  // prefab text, once per include
+inline constexpr std::size_t kMaxSceneParticles = 100'000;  // particle emitters' pools together
 inline constexpr float kMaxTransformValue = 100'000;      // each transform number, within plus or minus this
 inline constexpr std::size_t kMaxReportedFaults = 100;    // error lines of one load; the rest are counted
 

@@ -112,7 +112,14 @@ TEST_F(HostileSceneTest, PrefabsThatMultiplyAreStoppedAtTheExpansionLimits) {
   write("prefabs/Big.json", R"({"name": "Big")" + std::string(1024 * 1024, ' ') + "}");
   std::string includes;
   for (int i = 0; i < 100; ++i) includes += std::string(i ? ", " : "") + R"({"prefab": "Big"})";
-  expectRefused(R"({"objects": [)" + includes + "]}", "expands to more than 67108864 bytes of prefab files");
+  expectRefused(R"({"objects": [)" + includes + "]}", "expands to more than 16777216 bytes of prefab files");
+
+  // Emitters whose pools together would take gigabytes.
+  write("prefabs/Fx.json", R"({"name": "Fx", "components": [{"type": "ParticleEmitter", "maxParticles": 2000}]})");
+  std::string emitters;
+  for (int i = 0; i < 60; ++i) emitters += std::string(i ? ", " : "") + R"({"prefab": "Fx"})";
+  expectRefused(R"({"objects": [)" + emitters + "]}",
+                "ParticleEmitter.maxParticles: the scene holds more than 100000 particles in emitter pools");
 
   // A real scene's share of prefabs loads.
   write("Fine.json", R"({"objects": [{"prefab": "P2"}, {"prefab": "P2"}, {"prefab": "Big"}]})");
