@@ -280,6 +280,20 @@ const std::map<std::string, Form, std::less<>>& forms() {
           c.path = p.path();
           c.flag = p.boolean("the flag");
         });
+    add("expect order", CommandKind::ExpectOrder, "expect order PATH N", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      c.intValue = p.integer("N", INT32_MIN, INT32_MAX);
+    });
+    add("expect alpha", CommandKind::ExpectAlpha, "expect alpha PATH A", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      c.x = p.number("A");
+    });
+    add("expect enabled", CommandKind::ExpectEnabled, "expect enabled PATH TYPE true|false",
+        [](LineParser& p, Command& c) {
+          c.path = p.path();
+          c.text = p.word("TYPE");
+          c.flag = p.boolean("the flag");
+        });
     add("expect ads", CommandKind::ExpectAds, "expect ads init|banner|hide|interstitial N",
         [](LineParser& p, Command& c) {
           static const std::map<std::string, AdKind, std::less<>> kinds = {
@@ -396,7 +410,7 @@ ParseResult parseScenario(std::string_view text) {
     if (!head.quoted && key == "expect") {
       if (line.tokens.size() < 2) {
         fail("\"expect\" needs what to expect (active, inactive, missing, scene, log, nolog, setting, nosetting, "
-             "text, fill, position, rotation, scale, interactable, ads, value, timescale)");
+             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale)");
         return result;
       }
       key += " " + line.tokens[1].value;

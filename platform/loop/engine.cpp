@@ -441,11 +441,11 @@ struct UiHit {
   Button* button = nullptr;
 };
 
+// On the element as drawn, turned with its object.
 bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, float sh) {
-  const Bounds r = ui.rect();
-  if (ui.screenFixed()) return r.contains(cam.screenToView(screen, sw, sh));
+  if (ui.screenFixed()) return ui.contains(cam.screenToView(screen, sw, sh));
   const Vec3 w = cam.screenToWorld(screen, sw, sh);
-  return r.contains({w.x, w.y});
+  return ui.contains({w.x, w.y});
 }
 
 }  // namespace
@@ -483,8 +483,11 @@ void Engine::dispatchPointer() {
       if (!o.activeInHierarchy()) return;
       for (auto& c : o.components_) {
         auto* ui = dynamic_cast<UiElement*>(c.get());
-        if (!ui || !ui->enabled()) continue;
-        const bool blocks = dynamic_cast<Button*>(ui) || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
+        if (!ui) continue;
+        // A disabled button takes no clicks but still covers what lies under it.
+        const bool isButton = dynamic_cast<Button*>(ui) != nullptr;
+        if (!ui->enabled() && !isButton) continue;
+        const bool blocks = isButton || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
         if (!blocks) continue;
         (ui->screenFixed() ? fixed : world).push_back(ui);
       }
@@ -504,7 +507,14 @@ void Engine::dispatchPointer() {
         hit.button->pressed_ = true;
       }
     } else {
-      // Front-most collider: highest sorting order, then nearest the camera, then newest.
+      // Front-most collider that takes pointer events (its object has a script switched on):
+      // highest sorting order, then nearest the camera, then newest. A bare collider (a snap
+      // target, a trigger zone) never steals the press from what lies over or under it.
+      auto takesPointer = [](const GameObject& o) {
+        for (auto& c : o.components_)
+          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState_) return true;
+        return false;
+      };
       const Vec3 w = cam.screenToWorld(pos, screenW_, screenH_);
       BoxCollider* best = nullptr;
       int bestOrder = 0;
@@ -512,7 +522,7 @@ void Engine::dispatchPointer() {
       visitAll([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* col = o.get<BoxCollider>();
-        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y})) return;
+        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y}) || !takesPointer(o)) return;
         const Sprite* sp = o.get<Sprite>();
         const int order = sp ? sp->sortingOrder : 0;
         const float z = o.position().z;

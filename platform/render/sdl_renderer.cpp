@@ -136,6 +136,15 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
   commands_.push_back(cmd);
 }
 
+void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c) {
+  const std::size_t before = commands_.size();
+  push(tex, dst, angle, SDL_FLIP_NONE, c, true);
+  if (angle == 0 || commands_.size() == before) return;
+  DrawCommand& cmd = commands_.back();
+  cmd.hasPivot = true;
+  cmd.pivot = {centre.x - dst.x, centre.y - dst.y};
+}
+
 void SdlRenderer::drawFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
@@ -182,7 +191,7 @@ void SdlRenderer::execute() {
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
     else
-      SDL_RenderCopyExF(sdl_, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+      SDL_RenderCopyExF(sdl_, c.texture, &c.src, &c.dst, c.angle, c.hasPivot ? &c.pivot : nullptr, c.flip);
   }
   if (clipped) SDL_RenderSetClipRect(sdl_, nullptr);
 }
@@ -282,6 +291,7 @@ SDL_FRect uiRect(const UiElement& ui, const Camera& cam, float w, float h) {
 void SdlRenderer::addImage(const Frame& f, const Image& image) {
   const TextureInfo* tex = picture(image.image);
   SDL_FRect dst = uiRect(image, *f.cam, f.w, f.h);
+  const SDL_FPoint centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
   Color color = image.color;
   // A button is drawn as its object's image, with a look for pressed and for not pressable.
   if (const Button* b = image.object().get<Button>(); b && b->isActiveAndEnabled()) {
@@ -308,7 +318,8 @@ void SdlRenderer::addImage(const Frame& f, const Image& image) {
   if (fill <= 0) return;
   const std::size_t before = commands_.size();
   dst.w *= fill;
-  push(tex, dst, 0, SDL_FLIP_NONE, color, true);
+  // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
+  pushTurned(tex, dst, -image.angle(), centre, color);
   // Filled from the left: the picture is cut at the same fraction as the rectangle.
   if (fill < 1 && commands_.size() > before && tex) {
     SDL_Rect& src = commands_.back().src;
@@ -330,7 +341,7 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   float x = r.x + (r.w - w) * 0.5f;
   if (text.align == TextAlign::Left) x = r.x;
   if (text.align == TextAlign::Right) x = r.x + r.w - w;
-  push(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, 0, SDL_FLIP_NONE, text.color, true);
+  pushTurned(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, -text.angle(), {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, text.color);
 }
 
 // --- Screen quads --------------------------------------------------------------------------

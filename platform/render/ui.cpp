@@ -1,6 +1,7 @@
 #include "platform/render/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
@@ -20,6 +21,21 @@ Bounds UiElement::rect() const {
   const WorldTransform w = object().world();
   const float hx = size.x * 0.5f * std::abs(w.scale.x), hy = size.y * 0.5f * std::abs(w.scale.y);
   return {{w.position.x - hx, w.position.y - hy}, {w.position.x + hx, w.position.y + hy}};
+}
+
+float UiElement::angle() const { return object().world().rotation.z; }
+
+bool UiElement::contains(Vec2 p) const {
+  const Bounds r = rect();
+  const float a = angle();
+  if (a == 0) return r.contains(p);
+  // Into the rectangle's own axes: turn the offset from its centre back by the angle.
+  const Vec2 c = r.center();
+  const float rad = a * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+  const float dx = p.x - c.x, dy = p.y - c.y;
+  const float lx = cs * dx + sn * dy, ly = -sn * dx + cs * dy;
+  const Vec2 half{(r.max.x - r.min.x) * 0.5f, (r.max.y - r.min.y) * 0.5f};
+  return std::abs(lx) <= half.x && std::abs(ly) <= half.y;
 }
 
 void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }

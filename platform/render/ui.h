@@ -26,8 +26,13 @@ class UiElement : public Component {
   Vec2 size{1, 1};
   // True when the element lives under a screen-fixed canvas.
   bool screenFixed() const;
-  // The rectangle in its own space: view units when screen-fixed, world units otherwise.
+  // The rectangle in its own space: view units when screen-fixed, world units otherwise,
+  // before the object's rotation.
   Bounds rect() const;
+  // Degrees counter-clockwise that the element is turned: its object's world rotation about z.
+  float angle() const;
+  // Whether a point in its own space lies on the rectangle turned by angle() about its centre.
+  bool contains(Vec2 p) const;
 };
 
 class Image final : public ComponentOf<Image, UiElement> {

@@ -91,12 +91,6 @@ void GameObject::detachFromParent() {
   }
 }
 
-bool GameObject::isDescendantOf(const GameObject& other) const {
-  for (const GameObject* p = parent_; p; p = p->parent_)
-    if (p == &other) return true;
-  return false;
-}
-
 namespace {
 // "#N" names child N.
 bool childIndex(std::string_view part, std::size_t& index) {

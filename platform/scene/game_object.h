@@ -57,10 +57,10 @@ class GameObject {
   GameObject& createChild(std::string name);
   // Moves this object to the top level of its scene, keeping its world transform.
   void detachFromParent();
-  // The first descendant (depth first) whose relative path matches "a/b/c"; "#N" names child N.
+  // The object at the relative path "a/b/c" below this one: each part names the first child of
+  // that name, or "#N" child N; null when a part matches nothing.
   GameObject* find(std::string_view path) const;
   Scene* scene() const { return scene_; }
-  bool isDescendantOf(const GameObject& other) const;
 
   // Components.
   template <class T, class... Args>
@@ -96,8 +96,6 @@ class GameObject {
   friend class Engine;
   friend class Component;
   void setSceneRecursive(Scene* s);
-  void notifyActiveChanged(bool nowActive);
-  void goLive();  // registers lifecycle once the object is part of a live scene
 
   std::string name_;
   std::string tag_ = "Untagged";

@@ -170,6 +170,30 @@ TEST_F(SceneDrawing, FillAmountCropsThePictureFromTheLeft) {
   EXPECT_TRUE(near(at(100, 100), background()));
 }
 
+TEST_F(SceneDrawing, TurnedUiIsDrawnTurnedAboutItsOwnCentre) {
+  makeCamera();
+  for (bool screenFixed : {false, true}) {
+    SCOPED_TRACE(screenFixed ? "screen-fixed" : "world");
+    GameObject& root = screenFixed ? makeCanvas("Root") : make("Root");
+    GameObject& o = make("bar", &root);
+    Image& img = o.addComponent<Image>();
+    img.color = {1, 0, 0, 1};
+    img.size = {4, 1};
+    o.setLocalRotation({0, 0, 90});  // upright: x 140 ... 160, y 60 ... 140
+    draw();
+    EXPECT_TRUE(near(at(150, 70), kRed)) << show(at(150, 70));
+    EXPECT_TRUE(near(at(180, 100), background())) << show(at(180, 100));
+    // Half filled from its own left, which the turn puts at the bottom: the cut keeps the
+    // whole bar's centre as its pivot.
+    img.setFillAmount(0.5f);
+    draw();
+    EXPECT_TRUE(near(at(150, 125), kRed)) << show(at(150, 125));
+    EXPECT_TRUE(near(at(150, 75), background())) << show(at(150, 75));
+    engine().destroy(root);
+    host.frame();
+  }
+}
+
 TEST_F(SceneDrawing, UiDrawsOverTheWorldAndScreenFixedUiLast) {
   GameObject& cam = makeCamera();
   GameObject& front = make("front");

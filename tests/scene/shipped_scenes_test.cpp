@@ -25,9 +25,13 @@ TEST_F(ShippedScenesTest, EveryShippedSceneLoadsWithoutFaults) {
   for (fs::directory_iterator it(scenesDir, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json" && it->is_regular_file()) files.push_back(it->path());
   std::sort(files.begin(), files.end());
-  if (!files.empty()) {
-    ASSERT_FALSE(assets.images().empty()) << "build the ll_assets target first";
-  }
+  // A wrong folder must fail rather than pass with nothing checked: the two scenes the game
+  // cannot start without are there.
+  ASSERT_TRUE(fs::is_directory(scenesDir)) << scenesDir;
+  for (const char* needed : {"MainMenu", "LoadingScene"})
+    ASSERT_TRUE(std::count(files.begin(), files.end(), scenesDir / (std::string(needed) + ".json")))
+        << needed << ".json is not in " << scenesDir;
+  ASSERT_FALSE(assets.images().empty()) << "build the ll_assets target first";
 
   for (const fs::path& file : files) {
     const std::string name = file.stem().string();

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The desktop program's exit codes: 2 for a bad option, 1 with the file named when a picture it
+# ships is broken. Usage: exit_codes.sh PATH_TO_LITTLE_LOCO BUILT_ASSETS_DIR
+set -u
+exe=$1
+assets=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+"$exe" --no-such-option >/dev/null 2>"$scratch/err"
+status=$?
+[ "$status" -eq 2 ] || { echo "bad option: exit $status, expected 2"; cat "$scratch/err"; exit 1; }
+grep -q -- "--no-such-option" "$scratch/err" || { echo "bad option not named:"; cat "$scratch/err"; exit 1; }
+
+"$exe" --frames >/dev/null 2>"$scratch/err"
+status=$?
+[ "$status" -eq 2 ] || { echo "missing value: exit $status, expected 2"; exit 1; }
+
+# A copy of the program beside a copy of its assets with one picture damaged: it looks next
+# to itself first.
+cp "$exe" "$scratch/little-loco"
+cp -r "$assets" "$scratch/assets"
+printf 'not a picture' >"$scratch/assets/art/title.png"
+"$scratch/little-loco" --frames 5 --settings "$scratch/settings.txt" >/dev/null 2>"$scratch/err"
+status=$?
+[ "$status" -eq 1 ] || { echo "broken picture: exit $status, expected 1"; cat "$scratch/err"; exit 1; }
+grep -q "title" "$scratch/err" || { echo "broken picture not named:"; cat "$scratch/err"; exit 1; }
+echo "exit codes as documented"
