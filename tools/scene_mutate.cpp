@@ -50,7 +50,8 @@ constexpr const char* kUsage =
     "  --assets DIR  the built assets, for the picture and sound names and drawing\n"
     "  --no-draw     play the frames without drawing them\n"
     "  --keep DIR    where a mutant that breaks a rule is written (default: not kept)\n"
-    "  --verbose     let the engine's warnings through to stderr (hidden by default)\n";
+    "  --verbose     let the engine's warnings through to stderr (hidden by default)\n"
+    "  --only N      make the mutants as usual but load and play only mutant N (to look at one again)\n";
 
 struct Options {
   long count = 300;
@@ -61,6 +62,7 @@ struct Options {
   fs::path assets = LL_DEFAULT_ASSET_DIR;
   bool draw = true;
   bool verbose = false;
+  long only = -1;
   fs::path keep;
 };
 
@@ -247,12 +249,13 @@ int main(int argc, char** argv) {
       opt.draw = false;
     } else if (a == "--verbose") {
       opt.verbose = true;
-    } else if (hasValue && (a == "--count" || a == "--seed" || a == "--frames")) {
+    } else if (hasValue && (a == "--count" || a == "--seed" || a == "--frames" || a == "--only")) {
       char* end = nullptr;
       const long v = std::strtol(argv[++i], &end, 10);
       if (*end || v < 0 || v > 100'000'000) return usage(a + " needs a whole number");
       if (a == "--count") opt.count = v;
       else if (a == "--seed") opt.seed = static_cast<unsigned>(v);
+      else if (a == "--only") opt.only = v;
       else opt.frames = static_cast<int>(std::min(v, 10'000L));
     } else if (hasValue && a == "--scenes") {
       opt.scenes = argv[++i];
@@ -329,6 +332,7 @@ int main(int argc, char** argv) {
   std::mt19937 choose(opt.seed ^ 0x5eedu);
   long loaded = 0, refused = 0, broken = 0;
   double slowest = 0;
+  long slowestIndex = -1;
   const auto start = std::chrono::steady_clock::now();
   for (long n = 0; n < opt.count; ++n) {
     const Seed& seed = seeds[std::uniform_int_distribution<std::size_t>(0, seeds.size() - 1)(choose)];
@@ -339,6 +343,10 @@ int main(int argc, char** argv) {
     const std::string sceneName =
         seed.prefab ? scenes[std::uniform_int_distribution<std::size_t>(0, scenes.size() - 1)(choose)]->name
                     : seed.name;
+    if (opt.only >= 0 && n != opt.only) {
+      writeAll(file, seed.text);
+      continue;
+    }
 
     const auto t0 = std::chrono::steady_clock::now();
     ll::log::clear();
@@ -368,7 +376,15 @@ int main(int argc, char** argv) {
     ll::engine().reset();
     ll::engine().setSceneProvider(nullptr);
     ll::services() = ll::Services{};
-    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (took > slowest) {
+      slowest = took;
+      slowestIndex = n;
+    }
+    if (opt.only >= 0 && !opt.keep.empty()) {
+      fs::create_directories(opt.keep, ec);
+      writeAll(opt.keep / ("mutant-" + std::to_string(n) + "-" + file.filename().string()), mutant);
+    }
     if (fault) {
       ++broken;
       std::printf("ll-scene-mutate: mutant %ld of %s: %s\n", n, file.filename().string().c_str(), fault->c_str());
@@ -383,7 +399,7 @@ int main(int argc, char** argv) {
   fs::remove_all(work, ec);
   screen.reset();
   std::printf("ll-scene-mutate: %ld mutants of %zu files (seed %u): %ld loaded and played %d frames, %ld refused with "
-              "a clear error, %ld broke a rule; slowest %.3f s, %.1f s in all\n",
-              opt.count, seeds.size(), opt.seed, loaded, opt.frames, refused, broken, slowest, seconds);
+              "a clear error, %ld broke a rule; slowest %.3f s (mutant %ld), %.1f s in all\n",
+              opt.count, seeds.size(), opt.seed, loaded, opt.frames, refused, broken, slowest, slowestIndex, seconds);
   return broken == 0 ? 0 : 1;
 }

@@ -17,6 +17,9 @@ namespace {
 // Rectangles beyond this many pixels from the origin, or larger, are far off any screen: they are
 // dropped before SDL turns them into integers.
 constexpr float kMaxPixels = 1 << 20;
+// A turned or mirrored picture this many times the output's area is left out: the software
+// renderer turns the whole of it, which takes seconds, to show the sliver on screen.
+constexpr float kMaxTurnedAreaPerOutput = 16;
 // The tallest line of text drawn and the widest wrap, in pixels: a font opened larger would
 // need glyph images of gigabytes.
 constexpr float kMaxTextLinePixels = 2048;
@@ -117,6 +120,7 @@ const TextureInfo* SdlRenderer::picture(const std::string& name) {
 void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c,
                        bool clip) {
   if (!drawable(dst) || !std::isfinite(angle)) return;
+  if ((angle != 0 || flip != SDL_FLIP_NONE) && dst.w * dst.h > kMaxTurnedAreaPerOutput * outputArea_) return;
   DrawCommand cmd;
   if (tex) {
     cmd.texture = tex->texture;
@@ -151,6 +155,7 @@ void SdlRenderer::drawFrame() {
   const Camera* camPtr = engine().mainCamera();
   Frame f{camPtr ? camPtr : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
+  outputArea_ = f.w * f.h;
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
