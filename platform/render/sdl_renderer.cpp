@@ -17,8 +17,8 @@ namespace {
 // Rectangles beyond this many pixels from the origin, or larger, are far off any screen: they are
 // dropped before SDL turns them into integers.
 constexpr float kMaxPixels = 1 << 20;
-// A turned or mirrored picture this many times the output's area is left out: the software
-// renderer turns the whole of it, which takes seconds, to show the sliver on screen.
+// A turned or mirrored picture whose turned box is this many times the output's area is left
+// out: the software renderer turns the whole of it, which takes seconds, to show a sliver.
 constexpr float kMaxTurnedAreaPerOutput = 16;
 // The tallest line of text drawn and the widest wrap, in pixels: a font opened larger would
 // need glyph images of gigabytes.
@@ -120,7 +120,13 @@ const TextureInfo* SdlRenderer::picture(const std::string& name) {
 void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c,
                        bool clip) {
   if (!drawable(dst) || !std::isfinite(angle)) return;
-  if ((angle != 0 || flip != SDL_FLIP_NONE) && dst.w * dst.h > kMaxTurnedAreaPerOutput * outputArea_) return;
+  if (angle != 0 || flip != SDL_FLIP_NONE) {
+    // What the software renderer turns is the box around the turned picture.
+    const double a = angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const double boxArea = (dst.w * c + dst.h * s) * (dst.w * s + dst.h * c);
+    if (boxArea > kMaxTurnedAreaPerOutput * outputArea_) return;
+  }
   DrawCommand cmd;
   if (tex) {
     cmd.texture = tex->texture;

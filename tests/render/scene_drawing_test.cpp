@@ -414,6 +414,19 @@ TEST_F(SceneDrawing, WhatLiesFarOffOrIsNotANumberIsLeftOutAndTheRestDraws) {
   draw();
   EXPECT_TRUE(near(at(210, 60), kRed)) << show(at(210, 60));
   EXPECT_TRUE(near(at(150, 140), background())) << show(at(150, 140));
+
+  // A turned picture whose turned box is thousands of times the screen is left out (turning it
+  // in software takes seconds a frame); the same picture unturned is drawn.
+  engine().reset();
+  makeCamera();
+  GameObject& band = make("band");
+  band.setLocalScale({2000, 1, 1});
+  box(band, {0, 1, 0, 1});
+  draw();
+  EXPECT_EQ(screen().renderer()->lastCommands().size(), 1u);
+  band.setLocalRotation({0, 0, 10});
+  draw();
+  EXPECT_TRUE(screen().renderer()->lastCommands().empty());
 }
 
 }  // namespace
