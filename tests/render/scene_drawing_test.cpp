@@ -389,7 +389,7 @@ TEST_F(SceneDrawing, WritesTheFrameAsPng) {
 
 // Values no scene file may give can still come from scripts or from scales multiplying down a
 // tree: such things are left undrawn, while the rest of the frame draws as ever.
-TEST_F(SceneDrawing, WhatLiesFarOffOrIsNotANumberIsLeftOutAndTheRestDraws) {
+TEST_F(SceneDrawing, WhatCannotBeDrawnSensiblyIsLeftOutAndTheRestDraws) {
   makeCamera();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (const Vec3 at : {Vec3{9e18f, 0, 0}, Vec3{0, 3e38f, 0}, Vec3{nan, 0, 0}}) box(make("far", nullptr, at), {0, 1, 0, 1});
@@ -427,6 +427,19 @@ TEST_F(SceneDrawing, WhatLiesFarOffOrIsNotANumberIsLeftOutAndTheRestDraws) {
   band.setLocalRotation({0, 0, 10});
   draw();
   EXPECT_TRUE(screen().renderer()->lastCommands().empty());
+
+  // A long text at a large size would become a picture of hundreds of megabytes: not drawn.
+  engine().reset();
+  makeCamera();
+  Text& essay = make("essay", &makeCanvas()).addComponent<Text>();
+  essay.text = std::string(16'000, 'A');
+  essay.size = {14, 9};
+  essay.fontSize = 5;  // 100 px lines
+  draw();
+  EXPECT_TRUE(screen().renderer()->lastCommands().empty());
+  essay.text = "AAAA";
+  draw();
+  EXPECT_EQ(screen().renderer()->lastCommands().size(), 1u);
 }
 
 }  // namespace
