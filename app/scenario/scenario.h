@@ -25,6 +25,7 @@ enum class CommandKind {
   HoldBack,   // hold back N
   Online,     // online true|false
   Setting,    // setting KEY V
+  SetValue,   // set CLASS.FIELD V
   Restart,    // restart
   ExpectActive,
   ExpectInactive,

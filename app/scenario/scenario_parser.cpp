@@ -224,6 +224,13 @@ const std::map<std::string, Form, std::less<>>& forms() {
       settingKey(p, c);
       c.intValue = p.integer("V", INT32_MIN, INT32_MAX);
     });
+    add("set", CommandKind::SetValue, "set CLASS.FIELD V", [](LineParser& p, Command& c) {
+      c.path = p.word("CLASS.FIELD");
+      const std::size_t dot = c.path.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
+        p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
+      c.text = p.take("V").value;
+    });
     add("restart", CommandKind::Restart, "restart", [](LineParser&, Command&) {});
     add("screenshot", CommandKind::Screenshot, "screenshot NAME", [](LineParser& p, Command& c) {
       c.path = p.word("NAME");

@@ -133,6 +133,11 @@ std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
       for (auto& [name, read] : runValues()) known += (known.empty() ? "" : ", ") + name;
     return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
   }
+  if (c.kind == CommandKind::SetValue && !runValueWriters().contains(c.path)) {
+    std::string known;
+    for (auto& [name, write] : runValueWriters()) known += (known.empty() ? "" : ", ") + name;
+    return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
+  }
   if (c.kind == CommandKind::Screenshot && !options_.screenshotDir.empty() && !options_.screenshot)
     return "screenshots were asked for but there is nothing to draw them with";
   return "";
@@ -242,6 +247,8 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::Setting:
       settings_->setInt(c.path, c.intValue);
       return "";
+    case CommandKind::SetValue:
+      return runValueWriters().at(c.path)(c.text) ? "" : "\"" + c.text + "\" does not fit " + c.path;
     case CommandKind::Restart: {
       startRun();
       const auto name = game::sceneNameForNumber(0);

@@ -74,6 +74,7 @@ TEST(ScenarioParser, ReadsEveryCommandForm) {
       {"expect value GameManager.carColorrr 1", K::ExpectValue, "GameManager.carColorrr", {}, "1"},
       {"expect value LoadingScene.showVideoAd true", K::ExpectValue, "LoadingScene.showVideoAd", {}, "true"},
       {"expect timescale 0", K::ExpectTimescale},
+      {"set GameManager.carColorrr 3", K::SetValue, "GameManager.carColorrr", {}, "3"},
   };
   for (const Accepted& c : cases) {
     SCOPED_TRACE(c.line);
@@ -155,6 +156,8 @@ TEST(ScenarioParser, RejectsBadLinesWithTheirNumber) {
       {"expect ads popup 1", 1, "unknown advert call \"popup\""},
       {"expect value carColorrr 1", 1, "CLASS.FIELD"},
       {"expect value GameManager. 1", 1, "CLASS.FIELD"},
+      {"set carColorrr 1", 1, "CLASS.FIELD"},
+      {"set GameManager.carColorrr", 1, "missing V"},
       {"expect interactable Next maybe", 1, "true or false"},
       {"expect order Part 1.5", 1, "whole number"},
       {"expect alpha Part", 1, "missing A"},

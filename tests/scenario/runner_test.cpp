@@ -222,6 +222,8 @@ TEST_F(Runner, ExpectationsPassOrSayWhatWasSeen) {
       {"expect value GameManager.carColorrr 3", false, "GameManager.carColorrr is 0"},
       {"expect value GameManager.showAds false", true},
       {"expect value GameManager.showAds 0", false, "GameManager.showAds is false"},
+      {"set GameManager.carColorrr 4\nexpect value GameManager.carColorrr 4", true},
+      {"set GameManager.carColorrr two", false, "\"two\" does not fit GameManager.carColorrr"},
       {"tap Menu/Nothing", false, "no object at \"Menu/Nothing\""},
       {"drag Train Menu/Item", false, "TO: \"Menu/Item\" matches 2 objects"},
   };
@@ -247,6 +249,11 @@ TEST_F(Runner, UnknownRunValueFailsBeforeAnythingRuns) {
   EXPECT_EQ(f->line, 2);
   EXPECT_NE(f->message.find("no run value is called GameManager.carColor"), std::string::npos);
   EXPECT_NE(f->message.find("GameManager.carColorrr"), std::string::npos) << "names the known ones";
+  EXPECT_EQ(builds, 0);
+
+  const auto set = play(counting, "scene 0\nset GameManager.carColor 1");
+  ASSERT_TRUE(set);
+  EXPECT_NE(set->message.find("no run value is called GameManager.carColor"), std::string::npos);
   EXPECT_EQ(builds, 0);
 }
 
