@@ -1,5 +1,6 @@
-// Scene-file readers for the box collider and the rigid body; for the body its kind by name and its settings by member name,
-// with the limits a solver needs (a mass above 0, no negative drag, finite numbers).
+// Scene-file readers for the box collider and the rigid body: the body's kind by name and its
+// settings by member name, with the limits a solver needs (a mass above 0, no negative drag,
+// finite numbers).
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll {
 
@@ -37,6 +39,8 @@ void registerPhysicsComponentReaders() {
     ctx.read("size", c.size);
     ctx.read("offset", c.offset);
     ctx.read("isTrigger", c.isTrigger);
+    ctx.within("size", c.size, -kMaxTransformValue, kMaxTransformValue);
+    ctx.within("offset", c.offset, -kMaxTransformValue, kMaxTransformValue);
   });
   registerComponentReader("RigidBody", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto rb = std::make_unique<RigidBody>();

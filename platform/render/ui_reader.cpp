@@ -7,11 +7,22 @@
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll {
 
 namespace {
-void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
+
+// Sizes in units, within what the transform limit allows a position.
+constexpr float kMaxExtent = kMaxTransformValue;
+// A text's line height in units: a whole view is 10 high.
+constexpr float kMaxFontSize = 100;
+
+void readUi(ReadContext& ctx, UiElement& ui) {
+  ctx.read("size", ui.size);
+  ctx.within("size", ui.size, -kMaxExtent, kMaxExtent);
+}
+
 }  // namespace
 
 void registerRenderComponentReaders() {
@@ -20,6 +31,7 @@ void registerRenderComponentReaders() {
     ctx.read("color", s.color);
     ctx.read("sortingOrder", s.sortingOrder);
     ctx.read("size", s.size);
+    ctx.within("size", s.size, -kMaxExtent, kMaxExtent);
     ctx.read("flipX", s.flipX);
   });
   registerReader<Canvas>("Canvas", [](ReadContext& ctx, Canvas& c) {
@@ -39,6 +51,7 @@ void registerRenderComponentReaders() {
     readUi(ctx, t);
     ctx.read("text", t.text);
     ctx.read("fontSize", t.fontSize);
+    ctx.within("fontSize", t.fontSize, 0, kMaxFontSize);
     ctx.read("color", t.color);
     ctx.read("bold", t.bold);
     std::string align;
@@ -46,7 +59,7 @@ void registerRenderComponentReaders() {
     if (align == "left") t.align = TextAlign::Left;
     else if (align == "right") t.align = TextAlign::Right;
     else if (align == "center") t.align = TextAlign::Center;
-    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
+    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got " + shown(align));
   });
   registerReader<Button>("Button", [](ReadContext& ctx, Button& b) {
     readUi(ctx, b);

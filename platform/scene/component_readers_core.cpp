@@ -6,6 +6,7 @@
 
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::detail {
@@ -23,6 +24,9 @@ struct ScriptCall {
     if (Behaviour* b = target.get()) run(*b);
   }
 };
+
+// Sizes in units, within what the transform limit allows a position.
+constexpr float kMaxExtent = kMaxTransformValue;
 
 void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
                 std::vector<std::function<void()>>& out) {
@@ -44,7 +48,7 @@ void readAction(ReadContext& list, std::string_view listField, std::size_t index
   }
   const ScriptClass* cls = ScriptRegistry::instance().find(className);
   if (!cls) {
-    ctx.error("script", "unknown script class \"" + className + "\"");
+    ctx.error("script", "unknown script class " + shown(className));
     return;
   }
   if (method.empty()) {
@@ -74,7 +78,7 @@ void readAction(ReadContext& list, std::string_view listField, std::size_t index
       names(cls->actions);
       names(cls->routines);
     }
-    ctx.error("method", "\"" + method + "\" is not " + (hasArg ? "an int action" : "an action or routine") +
+    ctx.error("method", shown(method) + " is not " + (hasArg ? "an int action" : "an action or routine") +
                             " of script " + className + (known.empty() ? "" : "; it has:" + known));
     return;
   }
@@ -115,7 +119,9 @@ void registerCoreComponentReaders() {
     ctx.read("aspect", c->aspect);
     ctx.read("background", c->background);
     if (c->halfHeight <= 0) ctx.error("halfHeight", "expected a number above 0");
+    else ctx.within("halfHeight", c->halfHeight, 0, kMaxExtent);
     if (c->aspect <= 0) ctx.error("aspect", "expected a number above 0");
+    else ctx.within("aspect", c->aspect, 0, 100);
     return c;
   });
 }

@@ -9,6 +9,7 @@
 
 #include "platform/scene/scene_build.h"
 #include "platform/scene/asset_catalog.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll {
 
