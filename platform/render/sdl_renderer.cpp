@@ -42,7 +42,8 @@ struct SdlRenderer::Frame {
   Vec2 view(Vec2 p) const { return cam->viewToScreen(p, w, h); }
 };
 
-SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir) {
+SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
+                                     PictureDecodeJob* first) {
   SdlRendererBuild out;
   if (!sdl) {
     out.error = "no SDL renderer to draw with";
@@ -53,7 +54,8 @@ SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::p
     out.error = std::string("cannot make a texture: ") + SDL_GetError();
     return out;
   }
-  if (std::string e = r->textures_.loadFolder(assetDir / "art"); !e.empty()) {
+  const std::string pictures = first ? r->textures_.index(assetDir / "art") : r->textures_.loadFolder(assetDir / "art");
+  if (std::string e = !pictures.empty() || !first ? pictures : r->textures_.adopt(*first); !e.empty()) {
     out.error = e;
     return out;
   }
@@ -96,7 +98,7 @@ void SdlRenderer::removeOverlay(int id) {
 
 const TextureInfo* SdlRenderer::picture(const std::string& name) {
   if (name.empty()) return &solid_;
-  if (const TextureInfo* t = textures_.find(name)) return t;
+  if (const TextureInfo* t = textures_.acquire(name)) return t;
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
 }
@@ -163,6 +165,12 @@ void SdlRenderer::drawFrame() {
   SDL_RenderFillRect(sdl_, &viewRect);
   execute();
   texts_.endFrame();
+  textures_.endFrame();
+}
+
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) {
+  textures_.keepOnly(names);
+  if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
 }
 
 void SdlRenderer::execute() {

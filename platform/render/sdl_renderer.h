@@ -62,8 +62,11 @@ class SdlRenderer {
   static constexpr float kDisabledAlpha = 0.5f;
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
-  // renderer, which must outlive the result.
-  static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir);
+  // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
+  // (a broken one is an error); every other picture of the folder loads when first drawn or
+  // when a scene names it (preparePictures).
+  static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
+                                 PictureDecodeJob* first = nullptr);
 
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -71,6 +74,9 @@ class SdlRenderer {
 
   // Draws the engine's current frame over the whole output; the caller presents it.
   void drawFrame();
+  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
+  // the others, except those drawn in the last frame. Broken pictures are logged.
+  void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
   // last, above everything, in the order added.
