@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -511,6 +512,44 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
     return SceneBuild{nullptr, label + ": could not be read: " + e.what()};
   }
   return loadSceneText(sceneName, text, options, label);
+}
+
+namespace {
+
+// Every string in the JSON that names a picture of the catalogue, prefab files followed.
+void collectPictures(const json& j, const SceneLoadOptions& options, std::set<std::string, std::less<>>& out,
+                     std::set<std::string>& prefabsSeen) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (options.assets->hasImage(s)) out.insert(s);
+  } else if (j.is_array()) {
+    for (const json& v : j) collectPictures(v, options, out, prefabsSeen);
+  } else if (j.is_object()) {
+    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
+      const std::string name = p->get<std::string>();
+      std::string text;
+      if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
+          Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text))
+        collectPictures(json::parse(text, nullptr, false), options, out, prefabsSeen);
+    }
+    for (const auto& [key, v] : j.items()) collectPictures(v, options, out, prefabsSeen);
+  }
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+  std::set<std::string, std::less<>> out;
+  std::string text;
+  if (!options.assets || !isPlainSceneName(sceneName)) return out;
+  try {
+    if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text)) return out;
+    std::set<std::string> prefabsSeen;
+    collectPictures(json::parse(text, nullptr, false), options, out, prefabsSeen);
+  } catch (const std::exception&) {
+    // An unreadable file names no pictures; loading it reports why.
+  }
+  return out;
 }
 
 SceneProvider fileSceneProvider(SceneLoadOptions options) {

@@ -1,0 +1,49 @@
+// The pictures a scene file names, for loading them before the scene starts: any string value
+// that is a picture of the catalogue, in the scene and the prefabs it includes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene/scene_file.h"
+
+namespace ll::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::set<std::string, std::less<>>;
+
+TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "ll_pictures_named";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "Menu.json") << R"({"objects": [
+      {"name": "sky", "components": [{"type": "Sprite", "image": "sky"}]},
+      {"name": "Fader", "components": [{"script": "Fader", "FadingTexture": "fade", "words": ["hill", "Tree"]}]},
+      {"prefab": "Puff", "name": "Puff"}]})";
+  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"}],
+      "children": [{"prefab": "Puff", "name": "Again"}]})";
+  std::ofstream(dir / "Broken.json") << "{ not json";
+  AssetCatalog catalog;
+  for (const char* n : {"sky", "fade", "hill", "puff", "unused"}) catalog.addImage(n);
+  const SceneLoadOptions options{dir, &catalog};
+
+  // "sky" is also an object's name: it counts once; "Tree" is no picture; the prefab that
+  // includes itself is read once.
+  EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"fade", "hill", "puff", "sky"}));
+  EXPECT_TRUE(picturesNamedIn("Broken", options).empty());
+  EXPECT_TRUE(picturesNamedIn("Missing", options).empty());
+  EXPECT_TRUE(picturesNamedIn("../Menu", options).empty());
+  EXPECT_TRUE(picturesNamedIn("Menu", SceneLoadOptions{dir, nullptr}).empty());
+  fs::remove_all(dir);
+}
+
+TEST(PicturesNamedIn, TheShippedMainMenuNamesItsBackdropAndButtons) {
+  const AssetCatalog catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
+  const Names named = picturesNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
+  for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(named.count(n)) << n;
+  EXPECT_FALSE(named.count("train1_steam"));  // another scene's picture
+}
+
+}  // namespace
+}  // namespace ll::test
