@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/desktop_input.h"
@@ -20,6 +22,7 @@
 #include "platform/audio/sdl_mixer_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/frame_pacer.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_renderer.h"
 #include "platform/scene/asset_catalog.h"
@@ -147,6 +150,20 @@ int run(const Options& opt) {
   const fs::path scenesDir = firstWith({here / "scenes", LL_BUILT_SCENES_DIR, LL_SOURCE_SCENES_DIR}, firstSceneFile);
   if (scenesDir.empty()) return fail("no scenes folder holding " + firstSceneFile.string());
 
+  // Start-up work that needs no window runs while SDL makes the window and renderer: the first
+  // scene's pictures are decoded on worker threads, and on another thread the sounds are made
+  // and the sound device is opened (slow where the system has no sound device to offer).
+  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
+  const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
+  const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
+  ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
+  std::vector<std::string> soundErrors;
+  std::unique_ptr<ll::SdlMixerDevice> audio;
+  std::jthread soundStart([&] {
+    soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
+    if (soundErrors.empty()) audio = std::make_unique<ll::SdlMixerDevice>();
+  });
+
   Window win;
   int w = 0, h = 0;
   startSize(w, h);
@@ -158,17 +175,16 @@ int run(const Options& opt) {
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
 
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir);
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &firstDecode);
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
 
-  const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
+  soundStart.join();
   if (!soundErrors.empty()) {
     for (const std::string& e : soundErrors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
     return fail("the sounds above could not be made");
   }
-  ll::SdlMixerDevice audio;
-  ll::setAudioDevice(&audio);
+  ll::setAudioDevice(audio.get());
 
   // Services. The settings file is rewritten on every change, so quitting loses nothing.
   const fs::path settingsPath = settingsFile(opt);
@@ -189,13 +205,23 @@ int run(const Options& opt) {
 
   ll::resetRunState();
   ll::installPhysics();
-  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
-  ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{scenesDir, &catalog}));
+  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
+                                 &renderer](std::string_view name) {
+    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+    return files(name);
+  });
   ll::engine().loadScene(kFirstScene);
 
   ll::DesktopInput input(ll::engine().input());
   const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  // Frames follow the display: vsync where the renderer has it, else a cap at its refresh rate.
+  SDL_RendererInfo info{};
+  const bool vsync = SDL_GetRendererInfo(win.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode{};
+  const int refresh = SDL_GetWindowDisplayMode(win.window, &mode) == 0 ? mode.refresh_rate : 0;
+  ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
   int status = 0;
   for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     ll::WindowPixels size;
@@ -234,6 +260,8 @@ int run(const Options& opt) {
     renderer.drawFrame();
     SDL_RenderPresent(win.renderer);
     if (app.quitRequested()) break;
+    const double wait = pacer.wait(static_cast<double>(SDL_GetPerformanceCounter()) * tickSeconds);
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
 
   // Scripts go before the services and devices they use.
