@@ -135,6 +135,11 @@ void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle
 }
 
 void SdlRenderer::drawFrame() {
+  buildFrame();
+  submitFrame();
+}
+
+void SdlRenderer::buildFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = engine().mainCamera();
@@ -147,20 +152,28 @@ void SdlRenderer::drawFrame() {
   addUi(f);
   quads_.assign(engine().immediate().quads().begin(), engine().immediate().quads().end());
   // Lower depth is in front, so it is drawn last; equal depths keep the order they were made.
-  std::stable_sort(quads_.begin(), quads_.end(),
-                   [](const ImmediateQuad& a, const ImmediateQuad& b) { return a.depth > b.depth; });
+  // An insertion sort: stable without the buffer std::stable_sort allocates, and the frame's
+  // quads are few and mostly in order already.
+  for (std::size_t i = 1; i < quads_.size(); ++i) {
+    const ImmediateQuad q = quads_[i];
+    std::size_t j = i;
+    for (; j > 0 && quads_[j - 1].depth < q.depth; --j) quads_[j] = quads_[j - 1];
+    quads_[j] = q;
+  }
   addScreenQuads(f, quads_);
   quads_.clear();
   for (const OverlayEntry& o : overlays_) o.fn(engine().screenWidth(), engine().screenHeight(), quads_);
   addScreenQuads(f, quads_);
+  background_ = toSdl(f.cam->background);
+}
 
+void SdlRenderer::submitFrame() {
   // Background: ink everywhere, the camera's colour inside the view.
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
   SDL_RenderClear(sdl_);
-  const SDL_Color bg = toSdl(f.cam->background);
-  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+  SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
   const SDL_Rect viewRect = roundRect(view_);
   SDL_RenderFillRect(sdl_, &viewRect);
   execute();
@@ -199,13 +212,17 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, s, nullptr});
+      const int seq = static_cast<int>(world_.size());
+      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, seq, s, nullptr});
       else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get()); e && e->liveCount() > 0)
-        world_.push_back({e->sortingOrder, nullptr, e});
+        world_.push_back({e->sortingOrder, seq, nullptr, e});
     }
   });
-  // Higher sorting order in front; equal orders keep tree order.
-  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  // Higher sorting order in front; equal orders keep tree order (sorted on it too, as
+  // std::stable_sort would allocate a buffer every frame).
+  std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
   for (const WorldItem& item : world_) {
     if (item.emitter) {
       addParticles(f, *item.emitter);

@@ -72,8 +72,13 @@ class SdlRenderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
   ~SdlRenderer();
 
-  // Draws the engine's current frame over the whole output; the caller presents it.
+  // Draws the engine's current frame over the whole output; the caller presents it. The same
+  // as buildFrame() then submitFrame().
   void drawFrame();
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  void buildFrame();
+  // Hands the built draw list to SDL, over the background.
+  void submitFrame();
   // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
   // the others, except those drawn in the last frame. Broken pictures are logged.
   void preparePictures(const std::set<std::string, std::less<>>& names);
@@ -115,6 +120,7 @@ class SdlRenderer {
   std::set<std::string, std::less<>> warnedMissing_;
   std::vector<DrawCommand> commands_;
   Viewport view_;
+  SDL_Color background_{};  // the camera's, for the frame built last
   struct OverlayEntry {
     int id;
     Overlay fn;
@@ -125,6 +131,7 @@ class SdlRenderer {
   // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
   struct WorldItem {
     int order;
+    int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
   };

@@ -74,11 +74,14 @@ const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, in
                                      TextAlign align) {
   if (text.empty() || lineHeightPx <= 0) return nullptr;
   wrapWidthPx = std::max(0, wrapWidthPx);
-  Key key{std::string(text), lineHeightPx, wrapWidthPx, bold, static_cast<int>(align)};
-  if (auto it = entries_.find(key); it != entries_.end()) {
+  // Looked up without making a key, so drawing a text already made allocates nothing.
+  const std::tuple<std::string_view, int, int, bool, int> probe{text, lineHeightPx, wrapWidthPx, bold,
+                                                                static_cast<int>(align)};
+  if (auto it = entries_.find(probe); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.info;
   }
+  Key key{std::string(text), lineHeightPx, wrapWidthPx, bold, static_cast<int>(align)};
   TTF_Font* f = font(bold, lineHeightPx);
   if (!f) return nullptr;
   TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
