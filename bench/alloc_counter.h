@@ -9,6 +9,7 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the counting operator new uses malloc
 
 #include <malloc.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <cstddef>
@@ -39,28 +40,28 @@ inline void counted() {
 }  // namespace ll::bench
 
 extern "C" {
-void* malloc(std::size_t n) {
+void* malloc(std::size_t n) noexcept {
   ll::bench::counted();
   return __libc_malloc(n);
 }
-void* calloc(std::size_t n, std::size_t size) {
+void* calloc(std::size_t n, std::size_t size) noexcept {
   ll::bench::counted();
   return __libc_calloc(n, size);
 }
-void* realloc(void* p, std::size_t n) {
+void* realloc(void* p, std::size_t n) noexcept {
   ll::bench::counted();
   return __libc_realloc(p, n);
 }
-void free(void* p) { __libc_free(p); }
-void* memalign(std::size_t align, std::size_t n) {
+void free(void* p) noexcept { __libc_free(p); }
+void* memalign(std::size_t align, std::size_t n) noexcept {
   ll::bench::counted();
   return __libc_memalign(align, n);
 }
-void* aligned_alloc(std::size_t align, std::size_t n) {
+void* aligned_alloc(std::size_t align, std::size_t n) noexcept {
   ll::bench::counted();
   return __libc_memalign(align, n);
 }
-int posix_memalign(void** out, std::size_t align, std::size_t n) {
+int posix_memalign(void** out, std::size_t align, std::size_t n) noexcept {
   ll::bench::counted();
   void* p = __libc_memalign(align, n);
   if (!p) return ENOMEM;

@@ -1,0 +1,154 @@
+// Every scene file's steady frames as a player meets them: each scene of scenes/ is opened as
+// the game opens it (its pictures readied, offscreen at 960 x 640), left to settle for 2 s, then
+// run untouched for 5 s. Printed per scene: heap allocations per frame on the main thread (every
+// new and malloc form counted, drawing included; goal 0), and the main thread's CPU time per frame
+// for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
+// building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
+// 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/audio/audio_device.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+#include "platform/render/sdl_offscreen.h"
+#include "platform/scene/scene_file.h"
+#include "platform/services/advertising.h"
+#include "platform/services/app_control.h"
+#include "platform/services/reachability.h"
+#include "platform/services/services.h"
+#include "platform/services/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(LL_BUILD_DIR) / "assets";
+const fs::path kScenes = fs::path(LL_SOURCE_DIR) / "scenes";
+constexpr double kDt = 1.0 / 60.0;
+constexpr int kSettleFrames = 120, kFrames = 300;
+constexpr double kGoalUs = 1e6 / 60.0 * 0.01;
+
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Result {
+  std::string scene, endedIn;
+  int frames = 0;
+  long long allocations = 0;        // engine frame and draw list: the game's own
+  long long driverAllocations = 0;  // handing the list to SDL's software renderer
+  double logicUs = 0, buildUs = 0, worstUs = 0;  // mean logic, mean draw list, worst frame of both
+};
+
+Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
+  Result r{name, {}};
+  ll::engine().reset();
+  ll::resetRunState();
+  ll::engine().loadScene(name);
+  ll::engine().frame(kDt);  // the frame that opens it
+  screen.drawFrame();
+  ll::SdlRenderer& renderer = *screen.renderer();
+  for (int f = 0; f < kSettleFrames && ll::engine().sceneName() == name; ++f) {
+    ll::engine().frame(kDt);
+    screen.drawFrame();
+  }
+  if (ll::engine().sceneName() != name) {
+    r.endedIn = ll::engine().sceneName();
+    return r;
+  }
+  double logic = 0, build = 0;
+  for (; r.frames < kFrames && ll::engine().sceneName() == name; ++r.frames) {
+    const long long a0 = ll::bench::allocations();
+    const double t0 = threadMicros();
+    ll::engine().frame(kDt);
+    const double t1 = threadMicros();
+    renderer.buildFrame();
+    const double t2 = threadMicros();
+    const long long a1 = ll::bench::allocations();
+    renderer.submitFrame();
+    r.driverAllocations += ll::bench::allocations() - a1;
+    r.allocations += a1 - a0;
+    logic += t1 - t0;
+    build += t2 - t1;
+    r.worstUs = std::max(r.worstUs, t2 - t0);
+  }
+  // A frame that opened the next scene is a scene load, not a steady frame of this one.
+  if (ll::engine().sceneName() != name) r.endedIn = ll::engine().sceneName();
+  if (r.frames > 0) {
+    r.logicUs = logic / r.frames;
+    r.buildUs = build / r.frames;
+  }
+  return r;
+}
+
+}  // namespace
+
+int main() {
+  ll::bench::countThisThread();
+  ll::MemorySettings settings;
+  settings.setInt("PRIVACY", 1);  // past the first-run notice, as most visits are
+  ll::RecordingAdService ads(settings);
+  ll::RecordingAppControl app;
+  ll::FixedReachability net(true);
+  ll::services() = ll::Services{&settings, &ads, &app, &net};
+  ll::soundBank().loadFolder((kAssets / "sounds").string());
+  ll::OffscreenRenderer screen(960, 640, kAssets);
+  if (!screen.ok()) {
+    std::printf("scene_frames: cannot draw: %s\n", screen.error().c_str());
+    return 1;
+  }
+  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  const ll::SceneLoadOptions options{kScenes, &catalog};
+  ll::SdlRenderer& renderer = *screen.renderer();
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
+    renderer.preparePictures(ll::picturesNamedIn(n, options));
+    return files(n);
+  });
+  ll::engine().setScreenSize(960, 640);
+
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kScenes))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+
+  bool allocationsMet = true, cpuMet = true;
+  double heaviest = 0;
+  std::string heaviestName;
+  for (const std::string& n : names) {
+    const Result r = measure(n, screen);
+    if (r.frames == 0) {
+      std::printf("%-18s moved on to %s within its first %d frames; nothing steady to measure\n", n.c_str(),
+                  r.endedIn.c_str(), kSettleFrames);
+      continue;
+    }
+    const double perFrame = static_cast<double>(r.allocations) / r.frames;
+    const double cpu = r.logicUs + r.buildUs;
+    allocationsMet = allocationsMet && r.allocations == 0;
+    cpuMet = cpuMet && cpu <= kGoalUs;
+    if (cpu > heaviest) {
+      heaviest = cpu;
+      heaviestName = n;
+    }
+    std::printf("%-18s %3d frames: %5.2f allocations/frame (%lld; SDL's software drawing %.1f/frame more), "
+                "main-thread CPU %5.1f us/frame (logic %.1f, draw list %.1f; worst frame %.1f)%s%s\n",
+                n.c_str(), r.frames, perFrame, r.allocations, static_cast<double>(r.driverAllocations) / r.frames, cpu,
+                r.logicUs, r.buildUs, r.worstUs,
+                r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
+  }
+  std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
+  std::printf("goal: main-thread CPU per frame <= %.0f us (1 %% of 60 Hz) in every scene; heaviest %s at %.1f us: %s\n",
+              kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
+  ll::engine().reset();
+  ll::services() = ll::Services{};
+  return 0;
+}
