@@ -344,6 +344,23 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   const SDL_FRect r = uiRect(text, *f.cam, f.w, f.h);
   const float scaleY = std::abs(text.object().world().scale.y);
   const int lineHeight = static_cast<int>(std::lround(text.fontSize * scaleY * f.ppu));
+  // A line that fits is drawn glyph by glyph from the font's atlas: no texture per text.
+  int lineW = 0, lineH = 0;
+  if (const TextureInfo* atlas = texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH);
+      atlas && lineW <= std::max(0, static_cast<int>(r.w))) {
+    float x = r.x + (r.w - lineW) * 0.5f;
+    if (text.align == TextAlign::Left) x = r.x;
+    if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
+    const float y = r.y + (r.h - lineH) * 0.5f;
+    const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (const SdlTextCache::Glyph& g : glyphs_) {
+      const std::size_t before = commands_.size();
+      pushTurned(atlas, {x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)}, -text.angle(),
+                 centre, text.color);
+      if (commands_.size() > before) commands_.back().src = g.src;
+    }
+    return;
+  }
   const TextureInfo* tex = texts_.get(text.text, lineHeight, static_cast<int>(r.w), text.bold, text.align);
   if (!tex) return;
   const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);

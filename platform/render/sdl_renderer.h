@@ -138,6 +138,7 @@ class SdlRenderer {
   std::vector<WorldItem> world_;
   std::vector<const GameObject*> worldUi_, fixedUi_;
   std::vector<ImmediateQuad> quads_;
+  std::vector<SdlTextCache::Glyph> glyphs_;
 };
 
 }  // namespace ll

@@ -133,3 +133,42 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
 
 }  // namespace
 }  // namespace ll::test
+
+namespace ll::test {
+namespace {
+
+// A one-line text drawn glyph by glyph from the font's atlas is as wide as the same text made
+// as one picture, and a changing text makes no picture at all.
+TEST_F(ArtFolder, OneLineTextsComeFromTheGlyphAtlasAtTheWidthOfTheWholeLine) {
+  SdlTextCache cache(sdl);
+  ASSERT_EQ(cache.loadFonts(fs::path(builtAssetDir()) / "fonts"), "");
+  std::vector<SdlTextCache::Glyph> glyphs;
+  for (const char* text : {"Loading: 20%", "AV Wa To", "x", "100%"}) {
+    for (const bool bold : {true, false}) {
+      SCOPED_TRACE(std::string(text) + (bold ? " bold" : ""));
+      int w = 0, h = 0;
+      const TextureInfo* atlas = cache.line(text, 40, bold, glyphs, w, h);
+      ASSERT_NE(atlas, nullptr);
+      const TextureInfo* whole = cache.get(text, 40, 0, bold, TextAlign::Center);
+      ASSERT_NE(whole, nullptr);
+      EXPECT_NEAR(w, whole->width, 2);
+      EXPECT_EQ(h, whole->height);
+      for (const SdlTextCache::Glyph& g : glyphs) {
+        EXPECT_GE(g.x, 0);
+        EXPECT_LE(g.x + g.src.w, w);
+        EXPECT_LE(g.src.x + g.src.w, atlas->width);
+      }
+    }
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(cache.line("caf\xC3\xA9", 40, true, glyphs, w, h), nullptr);  // not plain ASCII: one picture
+  EXPECT_EQ(cache.line("two\nlines", 40, true, glyphs, w, h), nullptr);
+  EXPECT_EQ(cache.line("", 40, true, glyphs, w, h), nullptr);
+
+  const std::size_t pictures = cache.size();
+  for (int i = 0; i <= 100; ++i) cache.line("Loading: " + std::to_string(i) + "%", 40, true, glyphs, w, h);
+  EXPECT_EQ(cache.size(), pictures);
+}
+
+}  // namespace
+}  // namespace ll::test
