@@ -72,6 +72,9 @@ Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
     const double t0 = threadMicros();
     ll::engine().frame(kDt);
     const double t1 = threadMicros();
+    // A frame that opened the next scene, or asked for it, belongs to the scene change (its
+    // log line, the new scene's building), not to this scene's steady frames.
+    if (ll::engine().sceneName() != name || ll::engine().loadPending()) break;
     renderer.buildFrame();
     const double t2 = threadMicros();
     const long long a1 = ll::bench::allocations();
@@ -82,8 +85,8 @@ Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
     build += t2 - t1;
     r.worstUs = std::max(r.worstUs, t2 - t0);
   }
-  // A frame that opened the next scene is a scene load, not a steady frame of this one.
-  if (ll::engine().sceneName() != name) r.endedIn = ll::engine().sceneName();
+  if (ll::engine().sceneName() != name || ll::engine().loadPending())
+    r.endedIn = ll::engine().loadPending() ? "the next scene" : ll::engine().sceneName();
   if (r.frames > 0) {
     r.logicUs = logic / r.frames;
     r.buildUs = build / r.frames;
