@@ -507,7 +507,14 @@ void Engine::dispatchPointer() {
         hit.button->pressed_ = true;
       }
     } else {
-      // Front-most collider: highest sorting order, then nearest the camera, then newest.
+      // Front-most collider that takes pointer events (its object has a script switched on):
+      // highest sorting order, then nearest the camera, then newest. A bare collider (a snap
+      // target, a trigger zone) never steals the press from what lies over or under it.
+      auto takesPointer = [](const GameObject& o) {
+        for (auto& c : o.components_)
+          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState_) return true;
+        return false;
+      };
       const Vec3 w = cam.screenToWorld(pos, screenW_, screenH_);
       BoxCollider* best = nullptr;
       int bestOrder = 0;
@@ -515,7 +522,7 @@ void Engine::dispatchPointer() {
       visitAll([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* col = o.get<BoxCollider>();
-        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y})) return;
+        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y}) || !takesPointer(o)) return;
         const Sprite* sp = o.get<Sprite>();
         const int order = sp ? sp->sortingOrder : 0;
         const float z = o.position().z;

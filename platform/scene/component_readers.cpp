@@ -14,6 +14,7 @@
 
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
+#include "platform/tween/move_events.h"
 
 namespace ll {
 
@@ -41,6 +42,7 @@ Registries& registries() {
     // The effect components' readers, even in a program that never names those components.
     registerEffectComponentReaders();
     registerPhysicsComponentReaders();
+    registerMoveEventsReader();
   }
   return r;
 }

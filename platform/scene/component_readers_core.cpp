@@ -28,8 +28,9 @@ struct ScriptCall {
 
 void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 
-void readClick(ReadContext& list, std::size_t index, const json& entry, Button& button) {
-  const std::string field = "onClick[" + std::to_string(index) + "]";
+void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
+                std::vector<std::function<void()>>& out) {
+  const std::string field = std::string(listField) + "[" + std::to_string(index) + "]";
   ReadContext ctx = list.nested(field, entry);
   if (!entry.is_object()) return;
   std::string className, method;
@@ -83,18 +84,33 @@ void readClick(ReadContext& list, std::size_t index, const json& entry, Button& 
   }
   if (!target) return;
   RefNeed need{"script " + className, [className](const Component& c) { return c.typeName() == className; }};
-  Button* btn = &button;
-  ctx.reference("target", *target, std::move(need), [btn, className, run](GameObject& o) {
+  auto* list_ = &out;
+  ctx.reference("target", *target, std::move(need), [list_, className, run](GameObject& o) {
     for (auto& c : o.components())
       if (c->typeName() == className)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          btn->onClick.push_back(ScriptCall{Ref<Behaviour>(b), run});
+          list_->push_back(ScriptCall{Ref<Behaviour>(b), run});
           return;
         }
   });
 }
 
 }  // namespace
+
+void readActionList(ReadContext& ctx, std::string_view field, std::vector<std::function<void()>>& out) {
+  const json* list = ctx.take(field);
+  if (!list) return;
+  if (!list->is_array()) {
+    ctx.error(field, std::string("expected a list of actions, got ") + list->type_name());
+    return;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) readAction(ctx, field, i, (*list)[i], out);
+}
+
+void remapActionList(std::vector<std::function<void()>>& list, const RefRemap& remap) {
+  for (auto& fn : list)
+    if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+}
 
 void registerCoreComponentReaders() {
   registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
@@ -159,16 +175,11 @@ void registerCoreComponentReaders() {
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
-    if (const json* list = ctx.take("onClick")) {
-      if (!list->is_array()) ctx.error("onClick", std::string("expected a list of actions, got ") + list->type_name());
-      else
-        for (std::size_t i = 0; i < list->size(); ++i) readClick(ctx, i, (*list)[i], *b);
-    }
+    readActionList(ctx, "onClick", b->onClick);
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    for (auto& fn : static_cast<Button&>(c).onClick)
-      if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+    remapActionList(static_cast<Button&>(c).onClick, remap);
   });
 }
 

@@ -110,6 +110,34 @@ TEST_F(Pointer, FrontMostColliderTakesThePress) {
   EXPECT_EQ(highNear.down, 1) << "a disabled collider takes no pointer events";
 }
 
+TEST_F(Pointer, OnlyCollidersWithAScriptSwitchedOnTakeThePress) {
+  makeCamera();
+  GameObject& part = make("part");
+  part.addComponent<BoxCollider>().size = {2, 2};
+  part.addComponent<Sprite>().sortingOrder = 3;
+  Counter& c = part.addComponent<Counter>();
+  GameObject& target = make("target");  // a bare collider drawn in front of the part
+  target.addComponent<BoxCollider>().size = {2, 2};
+  target.addComponent<Sprite>().sortingOrder = 10;
+  host.drag(engine().screenPointOf(part), {900, 500}, 2);
+  EXPECT_EQ(c.down, 1) << "the target in front did not steal the press";
+  EXPECT_EQ(c.drag, 2);
+  EXPECT_EQ(c.up, 1);
+
+  GameObject& off = make("off");  // in front too, but its script is switched off
+  off.addComponent<BoxCollider>().size = {2, 2};
+  off.addComponent<Sprite>().sortingOrder = 12;
+  Counter& offScript = off.addComponent<Counter>();
+  offScript.setEnabled(false);
+  host.tap(part);
+  EXPECT_EQ(offScript.down, 0);
+  EXPECT_EQ(c.down, 2);
+  offScript.setEnabled(true);
+  host.tap(part);
+  EXPECT_EQ(offScript.down, 1) << "switched on, it is the front-most again";
+  EXPECT_EQ(c.down, 2);
+}
+
 TEST_F(Pointer, DragOnLaterFramesReleaseOnTheReleaseFrame) {
   makeCamera();
   GameObject& o = make("o");
