@@ -5,6 +5,7 @@
 // for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
 // building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
 // 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
+//   bench_scene_frames [SCENE...]   (default: every scene file)
 #include <time.h>
 
 #include <algorithm>
@@ -96,7 +97,7 @@ Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   ll::bench::countThisThread();
   ll::MemorySettings settings;
   settings.setInt("PRIVACY", 1);  // past the first-run notice, as most visits are
@@ -123,6 +124,7 @@ int main() {
   for (const auto& e : fs::directory_iterator(kScenes))
     if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
   std::sort(names.begin(), names.end());
+  if (argc > 1) names.assign(argv + 1, argv + argc);  // only the scenes named
 
   bool allocationsMet = true, cpuMet = true;
   double heaviest = 0;
