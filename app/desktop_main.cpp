@@ -161,7 +161,10 @@ int run(const Options& opt) {
   std::unique_ptr<ll::SdlMixerDevice> audio;
   std::jthread soundStart([&] {
     soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
-    if (soundErrors.empty()) audio = std::make_unique<ll::SdlMixerDevice>();
+    if (!soundErrors.empty()) return;
+    audio = std::make_unique<ll::SdlMixerDevice>();
+    for (const std::string& name : ll::soundsNamedIn(kFirstScene, sceneOptions))
+      if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) audio->prepare(*clip);
   });
 
   Window win;

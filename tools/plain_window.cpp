@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "plain-window: %s\n", SDL_GetError());
     return 1;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0)
+    std::printf("renderer: %s, vsync %s\n", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off");
   IMG_Init(IMG_INIT_PNG);
   std::vector<SDL_Texture*> textures;
   for (const std::string& n : names) {

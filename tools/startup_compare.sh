@@ -90,7 +90,7 @@ gs=$(cut -d' ' -f1 "$work/game_start" | median)
 ps=$(cut -d' ' -f1 "$work/plain_start" | median)
 gm=$(cut -d' ' -f2 "$work/game_mem" | median)
 pm=$(cut -d' ' -f2 "$work/plain_mem" | median)
-echo "renderer: $(glxinfo -B 2>/dev/null | sed -n 's/^OpenGL renderer string: //p' || true)"
+"$plain" "$art" --frames 1 | head -n 1
 echo "pictures in the first frame: ${#pictures[@]}; runs: $runs each, interleaved; medians"
 awk -v g="$gs" -v p="$ps" 'BEGIN {r = g / p; printf "cold start to the first presented menu frame: game %.1f ms, plain SDL %.1f ms, ratio %.2f (goal <= 1.5): %s\n", g / 1000, p / 1000, r, r <= 1.5 ? "met" : "NOT MET"}'
 awk -v g="$gm" -v p="$pm" 'BEGIN {r = g / p; printf "peak memory of the menu (3 s of frames):      game %.1f MB, plain SDL %.1f MB, ratio %.2f (goal <= 1.3): %s\n", g / 1024, p / 1024, r, r <= 1.3 ? "met" : "NOT MET"}'

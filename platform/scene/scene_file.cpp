@@ -516,40 +516,49 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
 
 namespace {
 
-// Every string in the JSON that names a picture of the catalogue, prefab files followed.
-void collectPictures(const json& j, const SceneLoadOptions& options, std::set<std::string, std::less<>>& out,
-                     std::set<std::string>& prefabsSeen) {
+// Every string in the JSON that names a picture (or a sound clip) of the catalogue, prefab
+// files followed.
+void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, std::set<std::string, std::less<>>& out,
+                  std::set<std::string>& prefabsSeen) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
-    if (options.assets->hasImage(s)) out.insert(s);
+    if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
   } else if (j.is_array()) {
-    for (const json& v : j) collectPictures(v, options, out, prefabsSeen);
+    for (const json& v : j) collectNames(v, options, sounds, out, prefabsSeen);
   } else if (j.is_object()) {
     if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
       const std::string name = p->get<std::string>();
       std::string text;
       if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
           Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text))
-        collectPictures(json::parse(text, nullptr, false), options, out, prefabsSeen);
+        collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
     }
-    for (const auto& [key, v] : j.items()) collectPictures(v, options, out, prefabsSeen);
+    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, out, prefabsSeen);
   }
 }
 
-}  // namespace
-
-std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds) {
   std::set<std::string, std::less<>> out;
   std::string text;
   if (!options.assets || !isPlainSceneName(sceneName)) return out;
   try {
     if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text)) return out;
     std::set<std::string> prefabsSeen;
-    collectPictures(json::parse(text, nullptr, false), options, out, prefabsSeen);
+    collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
   } catch (const std::exception&) {
-    // An unreadable file names no pictures; loading it reports why.
+    // An unreadable file names nothing; loading it reports why.
   }
   return out;
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+  return namesIn(sceneName, options, false);
+}
+
+std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+  return namesIn(sceneName, options, true);
 }
 
 SceneProvider fileSceneProvider(SceneLoadOptions options) {

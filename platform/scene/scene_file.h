@@ -29,6 +29,8 @@ SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, cons
 // name anywhere (any string value that is a picture's name), for loading them before the scene
 // starts. Empty without a catalogue, or when the file is missing or unreadable.
 std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
+// The same for the sound clips of options.assets.
+std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
 
 // A provider for engine().setSceneProvider that loads scenes from files. The catalogue, if
 // any, must outlive the provider.

@@ -1,5 +1,5 @@
-// The pictures a scene file names, for loading them before the scene starts: any string value
-// that is a picture of the catalogue, in the scene and the prefabs it includes.
+// The pictures and sounds a scene file names, for readying them before the scene starts: any
+// string value that is a picture (a sound) of the catalogue, in the scene and its prefabs.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,17 +20,21 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
   std::ofstream(dir / "Menu.json") << R"({"objects": [
       {"name": "sky", "components": [{"type": "Sprite", "image": "sky"}]},
       {"name": "Fader", "components": [{"script": "Fader", "FadingTexture": "fade", "words": ["hill", "Tree"]}]},
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "tune"}]},
       {"prefab": "Puff", "name": "Puff"}]})";
-  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"}],
+  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"},
+      {"type": "AudioSource", "clip": "pop"}],
       "children": [{"prefab": "Puff", "name": "Again"}]})";
   std::ofstream(dir / "Broken.json") << "{ not json";
   AssetCatalog catalog;
   for (const char* n : {"sky", "fade", "hill", "puff", "unused"}) catalog.addImage(n);
+  for (const char* n : {"tune", "pop", "hum"}) catalog.addSound(n);
   const SceneLoadOptions options{dir, &catalog};
 
   // "sky" is also an object's name: it counts once; "Tree" is no picture; the prefab that
   // includes itself is read once.
   EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"fade", "hill", "puff", "sky"}));
+  EXPECT_EQ(soundsNamedIn("Menu", options), (Names{"pop", "tune"}));
   EXPECT_TRUE(picturesNamedIn("Broken", options).empty());
   EXPECT_TRUE(picturesNamedIn("Missing", options).empty());
   EXPECT_TRUE(picturesNamedIn("../Menu", options).empty());
@@ -43,6 +47,7 @@ TEST(PicturesNamedIn, TheShippedMainMenuNamesItsBackdropAndButtons) {
   const Names named = picturesNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
   for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(named.count(n)) << n;
   EXPECT_FALSE(named.count("train1_steam"));  // another scene's picture
+  EXPECT_TRUE(soundsNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog}).count("music_menu"));
 }
 
 }  // namespace
