@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/desktop_input.h"
@@ -136,6 +135,36 @@ struct Window {
   }
 };
 
+// Makes the sounds, opens the sound device and converts the first scene's clips for it, on
+// SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller opens
+// the window. Joined before the sounds are used, and on every way out.
+struct SoundStart {
+  fs::path folder;
+  const ll::SceneLoadOptions* scene;
+  std::vector<std::string> errors;
+  std::unique_ptr<ll::SdlMixerDevice> device;
+  SDL_Thread* thread = nullptr;
+
+  void start() {
+    thread = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->work(); }, "ll-sound", this);
+    if (!thread) work();  // no thread to be had: here, then
+  }
+  void join() {
+    if (thread) SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+  }
+  ~SoundStart() { join(); }
+
+  int work() {
+    errors = ll::soundBank().loadFolder(folder.string());
+    if (!errors.empty()) return 0;
+    device = std::make_unique<ll::SdlMixerDevice>();
+    for (const std::string& name : ll::soundsNamedIn(kFirstScene, *scene))
+      if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) device->prepare(*clip);
+    return 0;
+  }
+};
+
 int fail(const std::string& problem) {
   std::fprintf(stderr, "little-loco: cannot start: %s\n", problem.c_str());
   return 1;
@@ -157,15 +186,8 @@ int run(const Options& opt) {
   const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
   const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
   ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
-  std::vector<std::string> soundErrors;
-  std::unique_ptr<ll::SdlMixerDevice> audio;
-  std::jthread soundStart([&] {
-    soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
-    if (!soundErrors.empty()) return;
-    audio = std::make_unique<ll::SdlMixerDevice>();
-    for (const std::string& name : ll::soundsNamedIn(kFirstScene, sceneOptions))
-      if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) audio->prepare(*clip);
-  });
+  SoundStart soundStart{assetDir / "sounds", &sceneOptions};
+  soundStart.start();
 
   Window win;
   int w = 0, h = 0;
@@ -183,11 +205,11 @@ int run(const Options& opt) {
   ll::SdlRenderer& renderer = *built.renderer;
 
   soundStart.join();
-  if (!soundErrors.empty()) {
-    for (const std::string& e : soundErrors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
+  if (!soundStart.errors.empty()) {
+    for (const std::string& e : soundStart.errors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
     return fail("the sounds above could not be made");
   }
-  ll::setAudioDevice(audio.get());
+  ll::setAudioDevice(soundStart.device.get());
 
   // Services. The settings file is rewritten on every change, so quitting loses nothing.
   const fs::path settingsPath = settingsFile(opt);
