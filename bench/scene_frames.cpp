@@ -5,12 +5,14 @@
 // for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
 // building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
 // 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
-//   bench_scene_frames [SCENE...]   (default: every scene file)
+//   bench_scene_frames [--window] [SCENE...]   (default: every scene file, offscreen)
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,21 +49,25 @@ struct Result {
   std::string scene, endedIn;
   int frames = 0;
   long long allocations = 0;        // engine frame and draw list: the game's own
-  long long driverAllocations = 0;  // handing the list to SDL's software renderer
+  long long driverAllocations = 0;  // handing the list to SDL and presenting
   double logicUs = 0, buildUs = 0, worstUs = 0;  // mean logic, mean draw list, worst frame of both
 };
 
-Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
+void drawAndPresent(ll::SdlRenderer& renderer) {
+  renderer.drawFrame();
+  SDL_RenderPresent(renderer.sdl());
+}
+
+Result measure(const std::string& name, ll::SdlRenderer& renderer) {
   Result r{name, {}};
   ll::engine().reset();
   ll::resetRunState();
   ll::engine().loadScene(name);
   ll::engine().frame(kDt);  // the frame that opens it
-  screen.drawFrame();
-  ll::SdlRenderer& renderer = *screen.renderer();
+  drawAndPresent(renderer);
   for (int f = 0; f < kSettleFrames && ll::engine().sceneName() == name; ++f) {
     ll::engine().frame(kDt);
-    screen.drawFrame();
+    drawAndPresent(renderer);
   }
   if (ll::engine().sceneName() != name) {
     r.endedIn = ll::engine().sceneName();
@@ -80,6 +86,7 @@ Result measure(const std::string& name, ll::OffscreenRenderer& screen) {
     const double t2 = threadMicros();
     const long long a1 = ll::bench::allocations();
     renderer.submitFrame();
+    SDL_RenderPresent(renderer.sdl());
     r.driverAllocations += ll::bench::allocations() - a1;
     r.allocations += a1 - a0;
     logic += t1 - t0;
@@ -106,14 +113,43 @@ int main(int argc, char** argv) {
   ll::FixedReachability net(true);
   ll::services() = ll::Services{&settings, &ads, &app, &net};
   ll::soundBank().loadFolder((kAssets / "sounds").string());
-  ll::OffscreenRenderer screen(960, 640, kAssets);
-  if (!screen.ok()) {
-    std::printf("scene_frames: cannot draw: %s\n", screen.error().c_str());
-    return 1;
+  // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
+  // picks first (OpenGL where there is a display), presenting without vsync.
+  const bool window = argc > 1 && std::string(argv[1]) == "--window";
+  if (window) {
+    --argc;
+    ++argv;
   }
+  std::unique_ptr<ll::OffscreenRenderer> offscreen;
+  SDL_Window* win = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<ll::SdlRenderer> onScreen;
+  if (window) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+        !(win = SDL_CreateWindow("scene_frames", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640, 0)) ||
+        !(sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED))) {
+      std::printf("scene_frames: no window: %s\n", SDL_GetError());
+      return 1;
+    }
+    ll::SdlRendererBuild built = ll::SdlRenderer::create(sdl, kAssets);
+    if (!built.renderer) {
+      std::printf("scene_frames: cannot draw: %s\n", built.error.c_str());
+      return 1;
+    }
+    onScreen = std::move(built.renderer);
+  } else {
+    offscreen = std::make_unique<ll::OffscreenRenderer>(960, 640, kAssets);
+    if (!offscreen->ok()) {
+      std::printf("scene_frames: cannot draw: %s\n", offscreen->error().c_str());
+      return 1;
+    }
+  }
+  ll::SdlRenderer& renderer = window ? *onScreen : *offscreen->renderer();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer.sdl(), &info);
+  std::printf("drawing with SDL's %s renderer at 960 x 640\n", info.name);
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
   const ll::SceneLoadOptions options{kScenes, &catalog};
-  ll::SdlRenderer& renderer = *screen.renderer();
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
     renderer.preparePictures(ll::picturesNamedIn(n, options));
     return files(n);
@@ -130,7 +166,7 @@ int main(int argc, char** argv) {
   double heaviest = 0;
   std::string heaviestName;
   for (const std::string& n : names) {
-    const Result r = measure(n, screen);
+    const Result r = measure(n, renderer);
     if (r.frames == 0) {
       std::printf("%-18s moved on to %s within its first %d frames; nothing steady to measure\n", n.c_str(),
                   r.endedIn.c_str(), kSettleFrames);
@@ -144,7 +180,7 @@ int main(int argc, char** argv) {
       heaviest = cpu;
       heaviestName = n;
     }
-    std::printf("%-18s %3d frames: %5.2f allocations/frame (%lld; SDL's software drawing %.1f/frame more), "
+    std::printf("%-18s %3d frames: %5.2f allocations/frame (%lld; SDL's drawing and present %.1f/frame more), "
                 "main-thread CPU %5.1f us/frame (logic %.1f, draw list %.1f; worst frame %.1f)%s%s\n",
                 n.c_str(), r.frames, perFrame, r.allocations, static_cast<double>(r.driverAllocations) / r.frames, cpu,
                 r.logicUs, r.buildUs, r.worstUs,
@@ -155,5 +191,9 @@ int main(int argc, char** argv) {
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
   ll::engine().reset();
   ll::services() = ll::Services{};
+  offscreen.reset();
+  onScreen.reset();
+  if (sdl) SDL_DestroyRenderer(sdl);
+  if (win) SDL_DestroyWindow(win);
   return 0;
 }
