@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     else names.emplace_back(argv[i]);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "plain-window: %s\n", SDL_GetError());
     return 1;
   }
