@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "app/desktop_input.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/deferred_audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -135,15 +137,17 @@ struct Window {
   }
 };
 
-// Makes the sounds, opens the sound device and converts the first scene's clips for it, on
-// SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller opens
-// the window. Joined before the sounds are used, and on every way out.
+// Makes the sounds, then opens the sound device and converts the first scene's clips for it,
+// on SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller
+// opens the window and runs the first frames. Joined on every way out.
 struct SoundStart {
   fs::path folder;
   const ll::SceneLoadOptions* scene;
   std::vector<std::string> errors;
   std::unique_ptr<ll::SdlMixerDevice> device;
   SDL_Thread* thread = nullptr;
+  std::atomic<bool> made{false};    // the sounds are in the bank (or errors says why not)
+  std::atomic<bool> opened{false};  // the device is ready to hand over
 
   void start() {
     thread = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->work(); }, "ll-sound", this);
@@ -154,13 +158,19 @@ struct SoundStart {
     thread = nullptr;
   }
   ~SoundStart() { join(); }
+  // The sounds take a few milliseconds, well inside the window's creation.
+  void waitForSounds() const {
+    while (!made) SDL_Delay(1);
+  }
 
   int work() {
     errors = ll::soundBank().loadFolder(folder.string());
+    made = true;
     if (!errors.empty()) return 0;
     device = std::make_unique<ll::SdlMixerDevice>();
     for (const std::string& name : ll::soundsNamedIn(kFirstScene, *scene))
       if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) device->prepare(*clip);
+    opened = true;
     return 0;
   }
 };
@@ -204,12 +214,14 @@ int run(const Options& opt) {
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
 
-  soundStart.join();
+  soundStart.waitForSounds();
   if (!soundStart.errors.empty()) {
     for (const std::string& e : soundStart.errors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
     return fail("the sounds above could not be made");
   }
-  ll::setAudioDevice(soundStart.device.get());
+  // The first frames need not wait for the sound device: what they play starts once it opens.
+  ll::DeferredAudioDevice audio;
+  ll::setAudioDevice(&audio);
 
   // Services. The settings file is rewritten on every change, so quitting loses nothing.
   const fs::path settingsPath = settingsFile(opt);
@@ -285,6 +297,10 @@ int run(const Options& opt) {
     renderer.drawFrame();
     SDL_RenderPresent(win.renderer);
     if (app.quitRequested()) break;
+    if (!audio.attached() && soundStart.opened) {
+      soundStart.join();
+      audio.attach(*soundStart.device);
+    }
     const double wait = pacer.wait(static_cast<double>(SDL_GetPerformanceCounter()) * tickSeconds);
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
