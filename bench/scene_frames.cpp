@@ -20,6 +20,7 @@
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/audio_device.h"
 #include "platform/loop/engine.h"
+#include "platform/physics/box2d_world.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
 #include "platform/scene/scene_file.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     return files(n);
   });
   ll::engine().setScreenSize(960, 640);
+  ll::installPhysics();
 
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(kScenes))
