@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "bench/alloc_counter.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/sdl_mixer_device.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/loop/run_state.h"
@@ -114,6 +116,13 @@ int main(int argc, char** argv) {
   ll::FixedReachability net(true);
   ll::services() = ll::Services{&settings, &ads, &app, &net};
   ll::soundBank().loadFolder((kAssets / "sounds").string());
+  // The game's own sound device (SDL's dummy driver unless SDL_AUDIODRIVER says otherwise), its
+  // clips converted up front as the game converts the first scene's.
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ll::SdlMixerDevice audio;
+  for (const std::string& n : ll::soundBank().names())
+    if (const ll::PcmBuffer* clip = ll::soundBank().find(n)) audio.prepare(*clip);
+  ll::setAudioDevice(&audio);
   // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
   // picks first (OpenGL where there is a display), presenting without vsync.
   const bool window = argc > 1 && std::string(argv[1]) == "--window";
@@ -192,6 +201,8 @@ int main(int argc, char** argv) {
   std::printf("goal: main-thread CPU per frame <= %.0f us (1 %% of 60 Hz) in every scene; heaviest %s at %.1f us: %s\n",
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
   ll::engine().reset();
+  ll::audioDevice().stopAll();
+  ll::setAudioDevice(nullptr);
   ll::services() = ll::Services{};
   offscreen.reset();
   onScreen.reset();
