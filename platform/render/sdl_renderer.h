@@ -121,6 +121,7 @@ class SdlRenderer {
   std::vector<DrawCommand> commands_;
   Viewport view_;
   SDL_Color background_{};  // the camera's, for the frame built last
+  float outputArea_ = 0;  // pixels of this frame's output
   struct OverlayEntry {
     int id;
     Overlay fn;

@@ -60,6 +60,11 @@ std::string SdlTextCache::loadFonts(const std::filesystem::path& fontDir) {
   return {};
 }
 
+namespace {
+// The most pixels one text's picture may take (64 MB).
+constexpr double kMaxTextPixels = 16.0 * 1024 * 1024;
+}  // namespace
+
 TTF_Font* SdlTextCache::font(bool bold, int lineHeightPx) {
   const auto key = std::make_pair(bold, lineHeightPx);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
@@ -75,6 +80,9 @@ TTF_Font* SdlTextCache::font(bool bold, int lineHeightPx) {
 const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, int wrapWidthPx, bool bold,
                                      TextAlign align) {
   if (text.empty() || lineHeightPx <= 0) return nullptr;
+  // No glyph is wider than its line is high, so this bounds the picture the text becomes: a long
+  // text at a large size would otherwise ask for hundreds of megabytes in one go.
+  if (static_cast<double>(text.size()) * lineHeightPx * lineHeightPx > kMaxTextPixels) return nullptr;
   wrapWidthPx = std::max(0, wrapWidthPx);
   // Looked up without making a key, so drawing a text already made allocates nothing.
   const std::tuple<std::string_view, int, int, bool, int> probe{text, lineHeightPx, wrapWidthPx, bold,
@@ -189,7 +197,7 @@ SdlTextCache::Atlas& SdlTextCache::atlas(bool bold, int lineHeightPx) {
 const TextureInfo* SdlTextCache::line(std::string_view text, int lineHeightPx, bool bold, std::vector<Glyph>& out,
                                       int& width, int& height) {
   out.clear();
-  if (text.empty() || lineHeightPx <= 0) return nullptr;
+  if (text.empty() || lineHeightPx <= 0 || lineHeightPx > kMaxAtlasLinePixels) return nullptr;
   for (char c : text)
     if (c < kFirstGlyph || c > kLastGlyph) return nullptr;
   Atlas& a = atlas(bold, lineHeightPx);

@@ -39,6 +39,8 @@ class SdlTextCache {
   // The text in white (tinted when drawn) with lines lineHeightPx apart, wrapped at
   // wrapWidthPx (0: only at line breaks) and aligned line by line. Null for empty text.
   const TextureInfo* get(std::string_view text, int lineHeightPx, int wrapWidthPx, bool bold, TextAlign align);
+  // Lines taller than this are made as one picture (get()): their atlas would be large.
+  static constexpr int kMaxAtlasLinePixels = 128;
   // One glyph of a line, its place from the line's top left, in pixels.
   struct Glyph {
     SDL_Rect src;  // in the atlas
@@ -47,8 +49,8 @@ class SdlTextCache {
   // A single line of printable ASCII as glyphs out of one atlas texture per font size, made
   // the first time the size is used: a text that changes every frame (a percentage) then costs
   // no new texture and no allocation. Fills `out` (kept by the caller, so its room is reused)
-  // and the line's size; null when the text holds anything else or the atlas cannot be made,
-  // and the caller uses get().
+  // and the line's size; null when the text holds anything else, the line is taller than
+  // kMaxAtlasLinePixels or the atlas cannot be made, and the caller uses get().
   const TextureInfo* line(std::string_view text, int lineHeightPx, bool bold, std::vector<Glyph>& out, int& width,
                           int& height);
   // Ends a frame: forgets textures left unused for kKeepFrames frames.

@@ -164,6 +164,7 @@ TEST_F(ArtFolder, OneLineTextsComeFromTheGlyphAtlasAtTheWidthOfTheWholeLine) {
   EXPECT_EQ(cache.line("caf\xC3\xA9", 40, true, glyphs, w, h), nullptr);  // not plain ASCII: one picture
   EXPECT_EQ(cache.line("two\nlines", 40, true, glyphs, w, h), nullptr);
   EXPECT_EQ(cache.line("", 40, true, glyphs, w, h), nullptr);
+  EXPECT_EQ(cache.line("huge", SdlTextCache::kMaxAtlasLinePixels + 1, true, glyphs, w, h), nullptr);  // one picture
 
   const std::size_t pictures = cache.size();
   for (int i = 0; i <= 100; ++i) cache.line("Loading: " + std::to_string(i) + "%", 40, true, glyphs, w, h);
