@@ -387,8 +387,11 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   const int lineHeight = static_cast<int>(std::lround(linePixels));
   const int wrap = r.w > 0 ? static_cast<int>(r.w) : 0;
   // A line that fits is drawn glyph by glyph from the font's atlas: no texture per text.
+  constexpr std::size_t kMaxLineGlyphs = 256;  // longer ones never fit on one line
   int lineW = 0, lineH = 0;
-  if (const TextureInfo* atlas = texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH);
+  if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
+                                     ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
+                                     : nullptr;
       atlas && lineW <= wrap) {
     float x = r.x + (r.w - lineW) * 0.5f;
     if (text.align == TextAlign::Left) x = r.x;

@@ -629,7 +629,8 @@ void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, s
       const std::string name = p->get<std::string>();
       std::string text;
       if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
-          Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text))
+          Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() &&
+          checkJsonShape(text).empty())
         collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
     }
     for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, out, prefabsSeen);
@@ -641,7 +642,10 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
   std::string text;
   if (!options.assets || !isPlainSceneName(sceneName)) return out;
   try {
-    if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text)) return out;
+    // A file the loader would refuse (too deep to walk safely) names nothing.
+    if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text).empty() ||
+        !checkJsonShape(text).empty())
+      return out;
     std::set<std::string> prefabsSeen;
     collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
   } catch (const std::exception&) {

@@ -26,6 +26,7 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
       {"type": "AudioSource", "clip": "pop"}],
       "children": [{"prefab": "Puff", "name": "Again"}]})";
   std::ofstream(dir / "Broken.json") << "{ not json";
+  std::ofstream(dir / "Deep.json") << "{\"objects\": " + std::string(200'000, '[') + "\"sky\"" + std::string(200'000, ']') + "}";
   AssetCatalog catalog;
   for (const char* n : {"sky", "fade", "hill", "puff", "unused"}) catalog.addImage(n);
   for (const char* n : {"tune", "pop", "hum"}) catalog.addSound(n);
@@ -36,6 +37,7 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
   EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"fade", "hill", "puff", "sky"}));
   EXPECT_EQ(soundsNamedIn("Menu", options), (Names{"pop", "tune"}));
   EXPECT_TRUE(picturesNamedIn("Broken", options).empty());
+  EXPECT_TRUE(picturesNamedIn("Deep", options).empty());  // refused as the loader refuses it, not walked
   EXPECT_TRUE(picturesNamedIn("Missing", options).empty());
   EXPECT_TRUE(picturesNamedIn("../Menu", options).empty());
   EXPECT_TRUE(picturesNamedIn("Menu", SceneLoadOptions{dir, nullptr}).empty());
