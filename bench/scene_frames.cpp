@@ -5,11 +5,14 @@
 // for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
 // building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
 // 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
+// Also printed: the wall time of the frame that opens the scene with none of its pictures
+// loaded (the scene change's hitch).
 //   bench_scene_frames [--window] [SCENE...]   (default: every scene file, offscreen)
 #include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +57,8 @@ struct Result {
   long long allocations = 0;        // engine frame and draw list: the game's own
   long long driverAllocations = 0;  // handing the list to SDL and presenting
   double logicUs = 0, buildUs = 0, worstUs = 0;  // mean logic, mean draw list, worst frame of both
+  double openMs = 0;      // wall time of the frame that opens the scene: file, pictures, first draw
+  std::size_t pictures = 0;  // pictures loaded for it
 };
 
 void drawAndPresent(ll::SdlRenderer& renderer) {
@@ -65,9 +70,18 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
   Result r{name, {}};
   ll::engine().reset();
   ll::resetRunState();
-  ll::engine().loadScene(name);
-  ll::engine().frame(kDt);  // the frame that opens it
+  // Nothing loaded, as after a scene that shared no picture with this one.
   drawAndPresent(renderer);
+  renderer.preparePictures({});
+  ll::engine().loadScene(name);
+  // The frame that opens it: its scene file read, its pictures decoded and made, its first
+  // frame drawn.
+  const std::size_t before = renderer.textures().size();
+  const auto open0 = std::chrono::steady_clock::now();
+  ll::engine().frame(kDt);
+  drawAndPresent(renderer);
+  r.openMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - open0).count();
+  r.pictures = renderer.textures().size() > before ? renderer.textures().size() - before : 0;
   for (int f = 0; f < kSettleFrames && ll::engine().sceneName() == name; ++f) {
     ll::engine().frame(kDt);
     drawAndPresent(renderer);
@@ -192,9 +206,10 @@ int main(int argc, char** argv) {
       heaviestName = n;
     }
     std::printf("%-18s %3d frames: %5.2f allocations/frame (%lld; SDL's drawing and present %.1f/frame more), "
-                "main-thread CPU %5.1f us/frame (logic %.1f, draw list %.1f; worst frame %.1f)%s%s\n",
+                "main-thread CPU %5.1f us/frame (logic %.1f, draw list %.1f; worst frame %.1f); opened in %.1f ms "
+                "(%zu new pictures)%s%s\n",
                 n.c_str(), r.frames, perFrame, r.allocations, static_cast<double>(r.driverAllocations) / r.frames, cpu,
-                r.logicUs, r.buildUs, r.worstUs,
+                r.logicUs, r.buildUs, r.worstUs, r.openMs, r.pictures,
                 r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
   }
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
