@@ -126,8 +126,13 @@ void Monkey::frame() {
                         fmt("%.1f", static_cast<double>(report_.firstQuarterPeakBytes) / 1048576.0) +
                         " MB at most in the first quarter";
   }
-  if (sinceWayOn_ > options_.stuckSeconds && report_.failure.empty())
-    report_.failure = "stuck: no way on from " + scene_ + " in " + fmt("%.0f", sinceWayOn_) + " s of play";
+  if (sinceWayOn_ > options_.stuckSeconds && report_.failure.empty()) {
+    int targets = 0;
+    engine().visitAll([&](GameObject& o) { targets += takesTouch(o) ? 1 : 0; });
+    report_.failure = "stuck: no way on from " + scene_ + " in " + fmt("%.0f", sinceWayOn_) + " s of play (" +
+                      std::to_string(openPopUps()) + " pop-ups open, " + std::to_string(targets) +
+                      " things that take a touch)";
+  }
   if (options_.progress && report_.playedSeconds >= nextProgress_) {
     nextProgress_ += 60;
     options_.progress("monkey: " + fmt("%.0f", report_.playedSeconds / 60.0) + " min, in " + scene_);
