@@ -407,6 +407,7 @@ void Engine::runFixedSteps() {
     for (Behaviour* b : scratch_)
       if (b && b->enabledState_ && b->started_) b->fixedUpdate();
     runStages(FrameStage::FixedStep, step);  // physics step and its trigger contacts
+    runStages(FrameStage::FixedStepEnd, step);
   }
 }
 
@@ -453,7 +454,10 @@ bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, 
 void Engine::dispatchPointer() {
   if (pointerBlocker_ && pointerBlocker_(input_)) {
     // Touches belong to whatever covers the game (an advert card): cancel the game's press.
-    if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) b->pressed_ = false;
+    if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) {
+      if (b->object().activeInHierarchy()) b->release();  // the press ends here
+      else b->pressed_ = false;
+    }
     pressedButton_ = {};
     pressedCollider_ = {};
     return;
@@ -504,7 +508,7 @@ void Engine::dispatchPointer() {
     if (hit.element) {
       if (hit.button && hit.button->enabled() && hit.button->interactable) {
         pressedButton_ = hit.button->handle();
-        hit.button->pressed_ = true;
+        hit.button->press();
       }
     } else {
       // Front-most collider that takes pointer events (its object has a script switched on):
@@ -551,9 +555,13 @@ void Engine::dispatchPointer() {
 
   if (input_.pointerReleased()) {
     if (auto* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) {
-      b->pressed_ = false;
-      if (b->enabled() && b->interactable && b->object().activeInHierarchy() && pointInside(*b, pos, cam, screenW_, screenH_))
-        b->click();
+      // The release actions run for every press whose button is still there; the click only
+      // when the touch ends over a button that can still take it.
+      const bool active = b->object().activeInHierarchy();
+      const bool clicks = b->enabled() && b->interactable && active && pointInside(*b, pos, cam, screenW_, screenH_);
+      if (active) b->release();
+      else b->pressed_ = false;
+      if (clicks) b->click();
     }
     if (BoxCollider* c = liveCollider()) {
       behavioursOf(c->object());

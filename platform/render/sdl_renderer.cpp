@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/physics/interpolate.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
@@ -22,6 +23,20 @@ const Camera& fallbackCamera() {
   static GameObject holder("FallbackCamera");
   static const Camera& cam = holder.addComponent<Camera>();
   return cam;
+}
+
+// The camera as drawn in this frame: where its Interpolate puts it between two fixed steps
+// (the camera itself when it moves only between frames).
+const Camera& drawnCamera(const Camera& cam) {
+  const Vec3 shift = drawOffset(cam.object());
+  if (shift == Vec3{}) return cam;
+  static GameObject holder("DrawnCamera");
+  static Camera& drawn = holder.addComponent<Camera>();
+  drawn.halfHeight = cam.halfHeight;
+  drawn.aspect = cam.aspect;
+  drawn.background = cam.background;
+  holder.setLocalPosition(cam.object().position() + shift);
+  return drawn;
 }
 
 SDL_Rect roundRect(const Viewport& v) {
@@ -136,7 +151,7 @@ void SdlRenderer::drawFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = engine().mainCamera();
-  Frame f{camPtr ? camPtr : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
+  Frame f{camPtr ? &drawnCamera(*camPtr) : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 
@@ -210,7 +225,7 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (size.x == 0 && size.y == 0)
       size = (tex && tex != &solid_) ? Vec2{tex->width / 100.0f, tex->height / 100.0f} : Vec2{1, 1};
     const float w = size.x * std::abs(wt.scale.x) * f.ppu, h = size.y * std::abs(wt.scale.y) * f.ppu;
-    const Vec2 c = f.world(wt.position);
+    const Vec2 c = f.world(wt.position + drawOffset(s->object()));
     int flip = SDL_FLIP_NONE;
     if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;

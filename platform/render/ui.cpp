@@ -40,14 +40,32 @@ bool UiElement::contains(Vec2 p) const {
 
 void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
 
-void Button::click() {
-  if (!clickSound.empty()) {
-    if (const PcmBuffer* clip = soundBank().find(clickSound)) audioDevice().play(*clip, false, 1.0f);
-  }
-  // Copy: an action may add listeners to this very button.
-  auto actions = onClick;
+namespace {
+void playOnce(const std::string& sound) {
+  if (sound.empty()) return;
+  if (const PcmBuffer* clip = soundBank().find(sound)) audioDevice().play(*clip, false, 1.0f);
+}
+// Copy: an action may add listeners to this very button.
+void runAll(std::vector<std::function<void()>> actions) {
   for (auto& a : actions)
     if (a) a();
+}
+}  // namespace
+
+void Button::click() {
+  playOnce(clickSound);
+  runAll(onClick);
+}
+
+void Button::press() {
+  pressed_ = true;
+  playOnce(pressSound);
+  runAll(onPress);
+}
+
+void Button::release() {
+  pressed_ = false;
+  runAll(onRelease);
 }
 
 }  // namespace ll

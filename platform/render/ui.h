@@ -66,6 +66,11 @@ class Button final : public ComponentOf<Button, UiElement> {
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   std::string clickSound;  // played once on every click, before the actions
+  // Run when a touch goes down on the button, and when that touch ends (wherever the finger is
+  // by then, or when something takes the touch over), so every press gets its release.
+  std::vector<std::function<void()>> onPress;
+  std::vector<std::function<void()>> onRelease;
+  std::string pressSound;  // played once on every press, before the press actions
   std::string_view typeName() const override { return "Button"; }
   void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void click();
@@ -73,6 +78,8 @@ class Button final : public ComponentOf<Button, UiElement> {
 
  private:
   friend class Engine;
+  void press();
+  void release();
   bool pressed_ = false;
 };
 

@@ -1,5 +1,6 @@
 // Scene-file readers for the core components: sprite, box collider, camera, canvas and the
-// UI parts. Button click lists bind to registered script actions on named objects.
+// UI parts. Button click, press and release lists bind to registered script actions on named
+// objects.
 
 #include <nlohmann/json.hpp>
 
@@ -175,11 +176,17 @@ void registerCoreComponentReaders() {
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
+    ctx.readSound("pressSound", b->pressSound);
     readActionList(ctx, "onClick", b->onClick);
+    readActionList(ctx, "onPress", b->onPress);
+    readActionList(ctx, "onRelease", b->onRelease);
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    remapActionList(static_cast<Button&>(c).onClick, remap);
+    auto& button = static_cast<Button&>(c);
+    remapActionList(button.onClick, remap);
+    remapActionList(button.onPress, remap);
+    remapActionList(button.onRelease, remap);
   });
 }
 

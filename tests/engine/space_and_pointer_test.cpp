@@ -1,5 +1,6 @@
 // Bounds and the inclusive overlap, the camera's no-stretch fit, and pointer events over UI
 // and colliders.
+#include <string>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -193,6 +194,63 @@ TEST_F(Pointer, UiComesFirstAndButtonsClickOnReleaseOverThemselves) {
   b.setActive(false);
   host.tap(under);
   EXPECT_EQ(world.down, 1);
+}
+
+TEST_F(Pointer, ButtonsRunPressActionsOnTheDownAndReleaseActionsWhereverTheTouchEnds) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  GameObject& b = make("button", &canvas);
+  Button& button = b.addComponent<Button>();
+  button.size = {2, 2};
+  std::vector<std::string> heard;
+  button.onPress.push_back([&] { heard.push_back("press"); });
+  button.onRelease.push_back([&] { heard.push_back("release"); });
+  button.addListener([&] { heard.push_back("click"); });
+  using Heard = std::vector<std::string>;
+
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  EXPECT_EQ(heard, Heard{"press"}) << "on the frame the touch goes down";
+  EXPECT_TRUE(button.pressedLook());
+  host.frames(10);
+  EXPECT_EQ(heard, Heard{"press"}) << "holding runs nothing more";
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, (Heard{"press", "release", "click"}));
+  EXPECT_FALSE(button.pressedLook());
+
+  // Slid off before letting go: the release still comes, the click does not.
+  heard.clear();
+  host.drag(engine().screenPointOf(b), {10, 10}, 3);
+  EXPECT_EQ(heard, (Heard{"press", "release"}));
+
+  // Something takes the touch over mid-press: the press ends there, and only once.
+  heard.clear();
+  bool blocked = false;
+  engine().setPointerBlocker([&](const Input&) { return blocked; });
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  blocked = true;
+  host.frames(2);
+  blocked = false;
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, (Heard{"press", "release"}));
+
+  // A button switched off while held gets no release; one that cannot be pressed gets nothing.
+  heard.clear();
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  b.setActive(false);
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, Heard{"press"});
+  EXPECT_FALSE(button.pressedLook());
+  b.setActive(true);
+  button.interactable = false;
+  heard.clear();
+  host.tap(b);
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(Pointer, TurnedButtonsAreHitWhereTheyAreDrawn) {
