@@ -114,7 +114,9 @@ TEST_F(AbsurdWorkTest, APictureAsLargeAsACountryIsRefusedAndTheLargestAllowedDra
             {"name": "Big", "transform": {"rotation": [0, 0, )" + turn +
                                R"(]}, "components": [{"type": "Image", "image": "menu_train", "size": )" + size + "}]}]}";
       const std::string error = loadAndPlay(sceneOf(huge));
-      if (std::string(size) != "[100000, 100000]") EXPECT_NE(error, "") << "a picture of 1e9 units loaded";
+      if (std::string(size) != "[100000, 100000]") {
+        EXPECT_NE(error, "") << "a picture of 1e9 units loaded";
+      }
     }
   }
 }
