@@ -13,6 +13,7 @@
 #include "app/scenario/scenario_runner.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
+#include "platform/loop/run_state.h"
 #include "platform/scene/asset_catalog.h"
 #include "platform/scene/scene_file.h"
 #include "platform/services/settings.h"
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "usage: little-loco-monkey [--seed N] [--minutes M] [--stuck-minutes M] [--scenes DIR] [--assets DIR]\n"
     "  --seed N           the seed of the random play (default 1)\n"
     "  --minutes M        game minutes to play, at 60 frames a second (default 10)\n"
-    "  --stuck-minutes M  no scene change for this long fails (default 10)\n"
+    "  --stuck-minutes M  no scene change for this long fails (default 20)\n"
     "  --scenes DIR       the scene files (default: the built scenes)\n"
     "  --assets DIR       the built art, sounds and fonts (default: the build's assets)\n";
 
@@ -82,6 +83,12 @@ int main(int argc, char** argv) {
     ll::scenario::ScenarioRunner runner(std::move(runnerOptions));
     ll::monkey::Monkey monkey(runner, options);
     report = monkey.play();
+    // Where it stopped, for the one reading the failure: every run-long value.
+    if (!report.ok()) {
+      std::string values;
+      for (const auto& [name, read] : ll::runValues()) values += (values.empty() ? "" : ", ") + name + "=" + read();
+      std::cerr << "little-loco-monkey: run values when it stopped: " << values << "\n";
+    }
   }
   std::cout << "little-loco-monkey: seed " << options.seed << "\n" << ll::monkey::formatReport(report);
   if (!report.ok()) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/scenario/object_path.h"
 #include "app/scenario/scenario.h"
 #include "game/flow/loading_scene.h"
 #include "platform/loop/engine.h"
@@ -128,10 +129,14 @@ void Monkey::frame() {
   }
   if (sinceWayOn_ > options_.stuckSeconds && report_.failure.empty()) {
     int targets = 0;
-    engine().visitAll([&](GameObject& o) { targets += takesTouch(o) ? 1 : 0; });
+    std::string names;
+    engine().visitAll([&](GameObject& o) {
+      if (!takesTouch(o)) return;
+      if (++targets <= 12) names += (names.empty() ? "" : ", ") + scenario::describe(o);
+    });
     report_.failure = "stuck: no way on from " + scene_ + " in " + fmt("%.0f", sinceWayOn_) + " s of play (" +
                       std::to_string(openPopUps()) + " pop-ups open, " + std::to_string(targets) +
-                      " things that take a touch)";
+                      " things that take a touch: " + names + (targets > 12 ? ", ..." : "") + ")";
   }
   if (options_.progress && report_.playedSeconds >= nextProgress_) {
     nextProgress_ += 60;
@@ -217,14 +222,16 @@ void Monkey::act() {
   ++report_.actions;
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); };
   const int roll = between(0, 99);
-  if (roll < 40) {
+  if (roll < 36) {
     tapAt(pickPoint(true));
-  } else if (roll < 48) {
+  } else if (roll < 42) {
     tapAt(pickPoint(false));
   } else if (roll < 72) {
     // Mostly from a thing to another thing (a part onto its place), sometimes anywhere.
     const Vec2 from = pickPoint(true);
-    dragFrom(from, pickPoint(between(0, 3) != 0), between(8, 60));
+    Vec2 to = pickPoint(between(0, 9) != 0);
+    for (int tries = 0; tries < 3 && std::abs(to.x - from.x) + std::abs(to.y - from.y) < 40; ++tries) to = pickPoint(true);
+    dragFrom(from, to, between(8, 60));
   } else if (roll < 80) {
     holdAt(pickPoint(true), between(20, 150));
   } else if (roll < 87) {

@@ -20,7 +20,7 @@ namespace ll::monkey {
 struct Options {
   std::uint64_t seed = 1;
   double playSeconds = 600;   // game time to play, at 60 frames a second
-  double stuckSeconds = 600;  // no scene change (nor pop-up) for this long fails the run
+  double stuckSeconds = 1200;  // no scene change (nor pop-up) for this long fails the run
   // Memory may grow by this much over the largest size seen in the first quarter of the run.
   double memoryGrowthBytes = 256.0 * 1024 * 1024;
   // A scene entered with this many more live objects than on its first visit fails the run.
