@@ -111,7 +111,7 @@ TEST(Monkey, FailsWhereNothingLeadsOnButAPopUpCountsAsAWayOn) {
 
 TEST(Monkey, FailsWhenObjectsPileUpAcrossVisits) {
   const Report r = play({.leak = true}, 5, 30);
-  EXPECT_NE(r.failure.find("objects grow: MainMenu"), std::string::npos) << r.failure;
+  EXPECT_EQ(r.failure.rfind("objects grow: ", 0), 0u) << r.failure;
 }
 
 }  // namespace
