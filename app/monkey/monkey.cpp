@@ -142,7 +142,9 @@ void Monkey::frame() {
     nextProgress_ += 60;
     options_.progress("monkey: " + fmt("%.0f", report_.playedSeconds / 60.0) + " min, in " + scene_);
   }
-  if (runner_.app().quitRequested() && report_.failure.empty()) launch();
+  const bool resting = std::find(options_.restScenes.begin(), options_.restScenes.end(), scene_) != options_.restScenes.end();
+  if (report_.failure.empty() && (runner_.app().quitRequested() || (resting && framesInScene_ * kFrame > options_.restSeconds)))
+    launch();
 }
 
 int Monkey::liveObjects() const {
@@ -221,25 +223,27 @@ void Monkey::idle(int frames) {
 void Monkey::act() {
   ++report_.actions;
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); };
-  const int roll = between(0, 99);
-  if (roll < 36) {
+  // Out of a thousand actions: taps, drags, holds and double taps, now and then a pause, and the
+  // back key rarely (it leaves a building scene at once, as a phone's back key does).
+  const int roll = between(0, 999);
+  if (roll < 360) {
     tapAt(pickPoint(true));
-  } else if (roll < 42) {
+  } else if (roll < 420) {
     tapAt(pickPoint(false));
-  } else if (roll < 72) {
+  } else if (roll < 720) {
     // Mostly from a thing to another thing (a part onto its place), sometimes anywhere.
     const Vec2 from = pickPoint(true);
     Vec2 to = pickPoint(between(0, 9) != 0);
     for (int tries = 0; tries < 3 && std::abs(to.x - from.x) + std::abs(to.y - from.y) < 40; ++tries) to = pickPoint(true);
     dragFrom(from, to, between(8, 60));
-  } else if (roll < 80) {
-    holdAt(pickPoint(true), between(20, 150));
-  } else if (roll < 87) {
+  } else if (roll < 800) {
+    holdAt(pickPoint(true), between(20, 100));
+  } else if (roll < 870) {
     const Vec2 p = pickPoint(true);
     tapAt(p);
     idle(between(0, 6));
     tapAt(p);
-  } else if (roll < 90) {
+  } else if (roll < 871) {
     backKey();
   } else {
     idle(between(10, 240));

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/scenario/scenario_runner.h"
 
@@ -25,6 +26,11 @@ struct Options {
   double memoryGrowthBytes = 256.0 * 1024 * 1024;
   // A scene entered with this many more live objects than on its first visit fails the run.
   int objectGrowth = 200;
+  // Scenes where play stops by design until a grown-up steps in (the trains asleep after the
+  // play-time limit): after restSeconds there the app is closed and started again, as a parent
+  // would, instead of counting as stuck.
+  std::vector<std::string> restScenes{"TrainsSleeping"};
+  double restSeconds = 60;
   // Called with a line of progress now and then (every played minute); may be empty.
   std::function<void(const std::string&)> progress;
 };

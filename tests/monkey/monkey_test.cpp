@@ -1,6 +1,6 @@
 // The monkey player on small scenes built in code: it plays its time through and relaunches
 // after a quit, plays the same game from the same seed, and stops on a dead end (unless a
-// pop-up keeps opening there) and on objects that pile up across visits.
+// pop-up keeps opening there, or the stop is by design) and on objects that pile up.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,7 +61,7 @@ SceneProvider scenes(const World& w) {
     } else if (name == "Second") {
       button(ui, "Home", -4, [] { engine().loadScene("MainMenu"); });
       button(ui, "Quit", 4, [] { services().app->quit(); });
-    } else if (name == "DeadEnd" || name == "PopUpEnd") {
+    } else if (name == "DeadEnd" || name == "PopUpEnd" || name == "TrainsSleeping") {
       if (name == "PopUpEnd") {
         GameObject& pop = ui.createChild("GameOverPopUp");
         pop.setActive(false);
@@ -107,6 +107,11 @@ TEST(Monkey, FailsWhereNothingLeadsOnButAPopUpCountsAsAWayOn) {
 
   const Report popUp = play({.second = "PopUpEnd"}, 3, 30, 2);
   EXPECT_TRUE(popUp.ok()) << popUp.failure;
+
+  // A stop by design (the trains asleep): the app is started again after a minute there.
+  const Report rest = play({.second = "TrainsSleeping"}, 3, 30, 2);
+  EXPECT_TRUE(rest.ok()) << rest.failure;
+  EXPECT_GT(rest.launches, 10);
 }
 
 TEST(Monkey, FailsWhenObjectsPileUpAcrossVisits) {
