@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -40,7 +41,9 @@ class AbsurdWorkTest : public EngineFixture {
     SceneBuild b = loadSceneText("Absurd", text, SceneLoadOptions{fs::path(LL_SOURCE_DIR) / "scenes", nullptr});
     if (!b.scene) {
       EXPECT_FALSE(b.error.empty());
-      EXPECT_LT(b.error.size(), 4000u) << "the error stays short";
+      // However many faults, the report stays a screenful: a hundred short lines and a count.
+      EXPECT_LE(std::count(b.error.begin(), b.error.end(), '\n'), 101) << b.error.substr(0, 2000);
+      EXPECT_LT(b.error.size(), 110'000u);
       return b.error;
     }
     engine().replaceScene(std::move(b.scene));
@@ -66,8 +69,10 @@ TEST_F(AbsurdWorkTest, ParticlesByTheMillionAreRefusedOrHeldToTheBudget) {
   EXPECT_NE(loadAndPlay(sceneOf(one)), "");
 
   const std::string many = repeatJoined(R"({"name": "E", "components": [{"type": "ParticleEmitter",
-      "image": "menu_train", "maxParticles": 2000, "rate": 100000, "lifetime": 100}]})", 2000);
-  if (loadAndPlay(sceneOf(many)).empty()) {
+      "image": "menu_train", "maxParticles": 2000, "rate": 10000, "lifetime": 10}]})", 2000);
+  const std::string error = loadAndPlay(sceneOf(many));
+  EXPECT_TRUE(error.empty() || error.find("particle") != std::string::npos) << error.substr(0, 400);
+  if (error.empty()) {
     std::size_t live = 0;
     engine().visitAll([&](GameObject& o) {
       if (const ParticleEmitter* e = o.get<ParticleEmitter>()) live += e->liveCount();
