@@ -45,11 +45,15 @@ mkdir -p "$deps/apt/lists/partial" "$deps/src"
 srclist=$deps/apt/sources
 mkdir -p "$srclist"
 for f in /etc/apt/sources.list.d/*.sources; do
-  grep -q "debian" "$f" || continue
+  [ -f "$f" ] && grep -q "debian" "$f" || continue
   sed 's/^Types:.*/Types: deb-src/' "$f" > "$srclist/$(basename "$f")"
 done
+# Machines with the older one-line format.
+if [ -f /etc/apt/sources.list ] && grep -q "^deb .*debian" /etc/apt/sources.list; then
+  grep "^deb .*debian" /etc/apt/sources.list | sed 's/^deb /deb-src /' > "$srclist/system.list"
+fi
 aptopts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$srclist"
-  -o "Dir::State::Lists=$deps/apt/lists" -o Debug::NoLocking=1)
+  -o "Dir::State::Lists=$deps/apt/lists" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
 apt-get "${aptopts[@]}" update -qq
 cd "$deps/src"
 for pkg in libsdl2 box2d libsdl2-image freetype libsdl2-ttf libsdl2-mixer; do

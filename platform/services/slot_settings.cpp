@@ -27,7 +27,7 @@ bool SlotSettings::hasKey(std::string_view key) const { return values_.contains(
 void SlotSettings::setInt(std::string_view key, int value) {
   if (!isValidSettingsKey(key)) {
     // Same refusal as the other stores (they assert in a debug build).
-    log::error("settings: refused to set the key \"" + std::string(key) +
+    log::error("settings: refused to set the key \"" + log::printable(key, 40) +
                "\": keys are letters, digits, '_', '-' and '.' only");
     return;
   }
