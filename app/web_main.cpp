@@ -78,20 +78,6 @@ bool fail(const std::string& problem) {
   return false;
 }
 
-// Builds the SDL renderer and everything drawn with it; again after a lost WebGL context.
-bool makeRenderer(Game& g) {
-  if (g.ads) g.ads->detach();
-  g.renderer.reset();
-  if (g.sdl) SDL_DestroyRenderer(g.sdl);
-  g.sdl = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!g.sdl) return fail(std::string("no renderer: ") + SDL_GetError());
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir);
-  if (!built.renderer) return fail(built.error);
-  g.renderer = std::move(built.renderer);
-  if (g.ads) g.ads->attach(*g.renderer);
-  return true;
-}
-
 EM_BOOL onContextLost(int, const void*, void*) {
   game->contextLost = true;
   return EM_TRUE;  // prevents the default, which is what lets the browser restore the context
@@ -102,13 +88,32 @@ EM_BOOL onContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-bool start(Game& g) {
+// Makes the window, its SDL renderer and everything drawn with it; again after a lost WebGL
+// context, when every GL object is gone. Deleting a GL context also removes every event
+// handler on its canvas (SDL's touch and mouse ones, and ours), so the window is made anew
+// too, which registers SDL's again.
+bool makeWindowAndRenderer(Game& g) {
+  if (g.ads) g.ads->detach();
+  g.renderer.reset();
+  if (g.sdl) SDL_DestroyRenderer(g.sdl);
+  if (g.window) SDL_DestroyWindow(g.window);
+  g.sdl = nullptr;
   g.window = SDL_CreateWindow("Little Loco", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!g.window) return fail(std::string("no window: ") + SDL_GetError());
-  if (!makeRenderer(g)) return false;
+  g.sdl = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!g.sdl) return fail(std::string("no renderer: ") + SDL_GetError());
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir);
+  if (!built.renderer) return fail(built.error);
+  g.renderer = std::move(built.renderer);
+  if (g.ads) g.ads->attach(*g.renderer);
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
+  return true;
+}
+
+bool start(Game& g) {
+  if (!makeWindowAndRenderer(g)) return false;
 
   const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((kAssetDir / "sounds").string());
   if (!soundErrors.empty()) {
@@ -159,7 +164,11 @@ void frame(void*) {
   if (g.contextRestored) {
     g.contextRestored = false;
     g.contextLost = false;
-    if (!makeRenderer(g)) {
+    // A touch held through the loss ends with the old window: the pointer is let go and the
+    // host's finger tracking starts afresh.
+    ll::engine().input().feedPointer(false, ll::engine().input().pointerPosition());
+    g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
+    if (!makeWindowAndRenderer(g)) {
       emscripten_cancel_main_loop();
       return;
     }

@@ -170,7 +170,7 @@ test("a lost WebGL context: drawing comes back when the browser restores it", as
   await new Promise((r) => setTimeout(r, 500));
   const during = await page.evaluate(() => Module._ll_web_frames());
   await page.evaluate(() => window.llLoser.restoreContext());
-  await h.waitForLine(lines, "warning: drawing restored after the browser lost the WebGL context", 10000);
+  await h.waitForLine(lines, "little-loco: warning: drawing restored after the browser lost the WebGL context", 10000);
   await h.waitFor(page, (n) => Module._ll_web_frames() > n + 30, during);
   await h.shot(page, "web_after_context_restored");
   // The game went on while the context was gone: it still takes a tap.
@@ -182,12 +182,18 @@ test("a lost WebGL context: drawing comes back when the browser restores it", as
 
 test("once loaded, the game starts again with the network gone", async () => {
   const { context, page, lines } = await h.openGame("?log");
+  // Installed means every file is kept; from then on the worker answers the page's requests.
   await page.evaluate(() => navigator.serviceWorker.ready);
-  await h.waitFor(page, () => navigator.serviceWorker.controller !== null || (location.reload(), false), undefined,
-                  30000).catch(() => {});
-  await page.reload({ waitUntil: "load" });
-  await h.waitForStart(page);
-  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "the service worker runs the page");
+  await h.waitFor(page, () => navigator.serviceWorker.controller !== null);
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith("little-loco-")));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+  });
+  for (const file of ["/", "/index.html", "/little-loco.js", "/little-loco.wasm", "/little-loco.data",
+                      "/manifest.webmanifest", "/icon-192.png", "/icon-512.png"]) {
+    assert.ok(kept.includes(file), `${file} is kept for offline play (kept: ${kept.join(", ")})`);
+  }
   await page.setOfflineMode(true);
   await page.reload({ waitUntil: "load" });
   await h.waitForStart(page);
@@ -197,3 +203,40 @@ test("once loaded, the game starts again with the network gone", async () => {
   assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   await context.close();
 });
+
+test("the web app manifest installs a full-screen landscape app with its icons", async () => {
+  const manifest = JSON.parse(fs.readFileSync(path.join(h.site(), "manifest.webmanifest"), "utf8"));
+  assert.equal(manifest.display, "fullscreen");
+  assert.equal(manifest.orientation, "landscape");
+  assert.equal(manifest.start_url, "./");
+  for (const icon of manifest.icons) {
+    const png = fs.readFileSync(path.join(h.site(), icon.src));
+    const [w, hgt] = icon.sizes.split("x").map(Number);
+    assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [w, hgt], icon.src);
+    assert.ok(h.distinctColours(png) > 50, `${icon.src} shows a picture`);
+  }
+});
+
+// The frame figures of docs/performance.md: not a timed test (nothing here fails on speed), the
+// numbers are printed for the record.
+test("frame figures: first frame and the main menu's frame cost", async () => {
+  const { context, page } = await h.openGame("");
+  const firstFrameMs = await page.evaluate(() => window.llFirstFrameMs);
+  await h.waitFor(page, () => Module._ll_web_frames() > 60);
+  await page.evaluate(() => Module._ll_web_frame_ms(2));
+  const start = await page.evaluate(() => ({ frames: Module._ll_web_frames(), at: performance.now() }));
+  await h.waitFor(page, (n) => Module._ll_web_frames() > n + 300, start.frames, 60000);
+  const f = await page.evaluate((s) => ({
+    mean: Module._ll_web_frame_ms(0), max: Module._ll_web_frame_ms(1),
+    interval: (performance.now() - s.at) / (Module._ll_web_frames() - s.frames),
+  }), start);
+  console.log(`browser frame figures: first frame ${firstFrameMs.toFixed(0)} ms after navigation; main menu ` +
+              `frame work ${f.mean.toFixed(2)} ms mean, ${f.max.toFixed(2)} ms max; ` +
+              `one frame every ${f.interval.toFixed(2)} ms (${VIEW()})`);
+  assert.ok(f.mean > 0);
+  await context.close();
+});
+
+function VIEW() {
+  return `${h.VIEWPORT.width} x ${h.VIEWPORT.height} CSS px at ${h.VIEWPORT.deviceScaleFactor}x`;
+}

@@ -45,14 +45,20 @@ async function openGame(query = "?log", { init } = {}) {
   page.on("console", (m) => lines.push(m.text()));
   page.on("pageerror", (e) => lines.push(`pageerror: ${e.message}`));
   if (init) await page.evaluateOnNewDocument(init);
-  await page.goto(origin + "/" + query, { waitUntil: "load" });
-  await waitForStart(page);
+  try {
+    await page.goto(origin + "/" + query, { waitUntil: "load" });
+    await waitForStart(page);
+  } catch (e) {
+    await context.close();
+    throw new Error(`the game did not start (${e.message}); the console said:\n${lines.join("\n")}`);
+  }
   return { context, page, lines };
 }
 
 async function waitForStart(page) {
-  await page.waitForFunction(() => window.Module && Module._ll_web_frames && Module._ll_web_frames() > 0,
-                             { timeout: 60000 });
+  // The page notes the time of the game's first drawn frame; until then the game's functions
+  // may not be there yet.
+  await page.waitForFunction(() => window.llFirstFrameMs !== undefined, { timeout: 60000, polling: 100 });
 }
 
 const sceneName = (page) => page.evaluate(() => Module.ccall("ll_web_scene_name", "string", [], []));
