@@ -17,6 +17,7 @@ sudo=""
 
 # --- Debian packages ------------------------------------------------------------------------
 packages=(emscripten chromium dpkg-dev xz-utils)
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
