@@ -24,6 +24,7 @@ enum class CommandKind {
   HoldBack,   // hold back N
   Online,     // online true|false
   Setting,    // setting KEY V
+  SetValue,   // set CLASS.FIELD V
   Restart,    // restart
   ExpectActive,
   ExpectInactive,
@@ -39,6 +40,9 @@ enum class CommandKind {
   ExpectRotation,
   ExpectScale,
   ExpectInteractable,
+  ExpectOrder,    // expect order PATH N
+  ExpectAlpha,    // expect alpha PATH A
+  ExpectEnabled,  // expect enabled PATH TYPE true|false
   ExpectAds,
   ExpectValue,
   ExpectTimescale,
@@ -61,11 +65,11 @@ struct Command {
   CommandKind kind = CommandKind::Frames;
   std::string path;     // PATH; KEY (setting); NAME (scene, screenshot); CLASS.FIELD (value)
   std::string to;       // drag: the PATH dragged to
-  std::string text;     // quoted TEXT (text, log); the expected value as written (value)
+  std::string text;     // quoted TEXT (text, log); the expected value as written (value); TYPE (enabled)
   int count = 0;        // N: scene number, load target, frames, moveto/drag frames, hold, ads
-  int intValue = 0;     // setting value
-  double x = 0, y = 0;  // seconds, fill, position, rotation, scale, timescale
-  bool flag = false;    // online, interactable
+  int intValue = 0;     // setting value; sorting order
+  double x = 0, y = 0;  // seconds, fill, position, rotation, scale, alpha, timescale
+  bool flag = false;    // online, interactable, enabled
   AdKind ad = AdKind::Init;
 };
 

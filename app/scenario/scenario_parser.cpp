@@ -219,6 +219,13 @@ const std::map<std::string, Form, std::less<>>& forms() {
       settingKey(p, c);
       c.intValue = p.integer("V", INT32_MIN, INT32_MAX);
     });
+    add("set", CommandKind::SetValue, "set CLASS.FIELD V", [](LineParser& p, Command& c) {
+      c.path = p.word("CLASS.FIELD");
+      const std::size_t dot = c.path.find('.');
+      if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
+        p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
+      c.text = p.take("V").value;
+    });
     add("restart", CommandKind::Restart, "restart", [](LineParser&, Command&) {});
     add("screenshot", CommandKind::Screenshot, "screenshot NAME", [](LineParser& p, Command& c) {
       c.path = p.word("NAME");
@@ -273,6 +280,20 @@ const std::map<std::string, Form, std::less<>>& forms() {
     add("expect interactable", CommandKind::ExpectInteractable, "expect interactable PATH true|false",
         [](LineParser& p, Command& c) {
           c.path = p.path();
+          c.flag = p.boolean("the flag");
+        });
+    add("expect order", CommandKind::ExpectOrder, "expect order PATH N", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      c.intValue = p.integer("N", INT32_MIN, INT32_MAX);
+    });
+    add("expect alpha", CommandKind::ExpectAlpha, "expect alpha PATH A", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      c.x = p.number("A");
+    });
+    add("expect enabled", CommandKind::ExpectEnabled, "expect enabled PATH TYPE true|false",
+        [](LineParser& p, Command& c) {
+          c.path = p.path();
+          c.text = p.word("TYPE");
           c.flag = p.boolean("the flag");
         });
     add("expect ads", CommandKind::ExpectAds, "expect ads init|banner|hide|interstitial N",
@@ -377,7 +398,7 @@ ParseResult parseScenario(std::string_view text) {
     if (!head.quoted && key == "expect") {
       if (line.tokens.size() < 2) {
         fail("\"expect\" needs what to expect (active, inactive, missing, scene, log, nolog, setting, nosetting, "
-             "text, fill, position, rotation, scale, interactable, ads, value, timescale)");
+             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale)");
         return result;
       }
       key += " " + line.tokens[1].value;

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
+#include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
@@ -130,6 +131,11 @@ std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
       for (auto& [name, read] : runValues()) known += (known.empty() ? "" : ", ") + name;
     return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
   }
+  if (c.kind == CommandKind::SetValue && !runValueWriters().contains(c.path)) {
+    std::string known;
+    for (auto& [name, write] : runValueWriters()) known += (known.empty() ? "" : ", ") + name;
+    return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
+  }
   if (c.kind == CommandKind::Screenshot && !options_.screenshotDir.empty() && !options_.screenshot)
     return "screenshots were asked for but there is nothing to draw them with";
   return "";
@@ -239,6 +245,8 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::Setting:
       settings_->setInt(c.path, c.intValue);
       return "";
+    case CommandKind::SetValue:
+      return runValueWriters().at(c.path)(c.text) ? "" : "\"" + c.text + "\" does not fit " + c.path;
     case CommandKind::Restart: {
       startRun();
       const auto name = game::sceneNameForNumber(0);
@@ -310,6 +318,33 @@ std::string ScenarioRunner::execute(const Command& c) {
       if (auto e = component(*obj, "Button", b); !e.empty()) return e;
       if (b->interactable == c.flag) return "";
       return b->interactable ? "the button is interactable" : "the button is not interactable";
+    }
+    case CommandKind::ExpectOrder: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      Sprite* sp = nullptr;
+      if (auto e = component(*obj, "Sprite", sp); !e.empty()) return e;
+      return sp->sortingOrder == c.intValue ? "" : "the sorting order is " + std::to_string(sp->sortingOrder);
+    }
+    case CommandKind::ExpectAlpha: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      float a = 0;
+      if (const Sprite* sp = obj->get<Sprite>()) a = sp->color.a;
+      else if (const Image* img = obj->get<Image>()) a = img->color.a;
+      else return describe(*obj) + " has no Sprite or Image";
+      return near(a, c.x, kValueTolerance) ? "" : "the alpha is " + num(a);
+    }
+    case CommandKind::ExpectEnabled: {
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Component* found = nullptr;
+      std::string has;
+      for (const auto& comp : obj->components()) {
+        if (comp->destroyed()) continue;
+        if (!found && comp->typeName() == c.text) found = comp.get();
+        has += (has.empty() ? "" : ", ") + std::string(comp->typeName());
+      }
+      if (!found) return describe(*obj) + " has no " + c.text + (has.empty() ? " (it has no components)" : "; it has: " + has);
+      if (found->enabled() == c.flag) return "";
+      return c.text + (found->enabled() ? " is enabled" : " is not enabled");
     }
     case CommandKind::ExpectAds: {
       const int n = ads_->count(callOf(c.ad));

@@ -407,6 +407,7 @@ void Engine::runFixedSteps() {
     for (Behaviour* b : scratch_)
       if (b && b->enabledState_ && b->started_) b->fixedUpdate();
     runStages(FrameStage::FixedStep, step);  // physics step and its trigger contacts
+    runStages(FrameStage::FixedStepEnd, step);
   }
 }
 
@@ -441,11 +442,11 @@ struct UiHit {
   Button* button = nullptr;
 };
 
+// On the element as drawn, turned with its object.
 bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, float sh) {
-  const Bounds r = ui.rect();
-  if (ui.screenFixed()) return r.contains(cam.screenToView(screen, sw, sh));
+  if (ui.screenFixed()) return ui.contains(cam.screenToView(screen, sw, sh));
   const Vec3 w = cam.screenToWorld(screen, sw, sh);
-  return r.contains({w.x, w.y});
+  return ui.contains({w.x, w.y});
 }
 
 }  // namespace
@@ -453,7 +454,10 @@ bool pointInside(const UiElement& ui, Vec2 screen, const Camera& cam, float sw, 
 void Engine::dispatchPointer() {
   if (pointerBlocker_ && pointerBlocker_(input_)) {
     // Touches belong to whatever covers the game (an advert card): cancel the game's press.
-    if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) b->pressed_ = false;
+    if (Button* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) {
+      if (b->object().activeInHierarchy()) b->release();  // the press ends here
+      else b->pressed_ = false;
+    }
     pressedButton_ = {};
     pressedCollider_ = {};
     return;
@@ -483,8 +487,11 @@ void Engine::dispatchPointer() {
       if (!o.activeInHierarchy()) return;
       for (auto& c : o.components_) {
         auto* ui = dynamic_cast<UiElement*>(c.get());
-        if (!ui || !ui->enabled()) continue;
-        const bool blocks = dynamic_cast<Button*>(ui) || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
+        if (!ui) continue;
+        // A disabled button takes no clicks but still covers what lies under it.
+        const bool isButton = dynamic_cast<Button*>(ui) != nullptr;
+        if (!ui->enabled() && !isButton) continue;
+        const bool blocks = isButton || (dynamic_cast<Image*>(ui) && static_cast<Image*>(ui)->touchTarget);
         if (!blocks) continue;
         (ui->screenFixed() ? fixed : world).push_back(ui);
       }
@@ -501,10 +508,17 @@ void Engine::dispatchPointer() {
     if (hit.element) {
       if (hit.button && hit.button->enabled() && hit.button->interactable) {
         pressedButton_ = hit.button->handle();
-        hit.button->pressed_ = true;
+        hit.button->press();
       }
     } else {
-      // Front-most collider: highest sorting order, then nearest the camera, then newest.
+      // Front-most collider that takes pointer events (its object has a script switched on):
+      // highest sorting order, then nearest the camera, then newest. A bare collider (a snap
+      // target, a trigger zone) never steals the press from what lies over or under it.
+      auto takesPointer = [](const GameObject& o) {
+        for (auto& c : o.components_)
+          if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->enabledState_) return true;
+        return false;
+      };
       const Vec3 w = cam.screenToWorld(pos, screenW_, screenH_);
       BoxCollider* best = nullptr;
       int bestOrder = 0;
@@ -512,7 +526,7 @@ void Engine::dispatchPointer() {
       visitAll([&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
         auto* col = o.get<BoxCollider>();
-        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y})) return;
+        if (!col || !col->enabled() || !col->worldBounds().contains({w.x, w.y}) || !takesPointer(o)) return;
         const Sprite* sp = o.get<Sprite>();
         const int order = sp ? sp->sortingOrder : 0;
         const float z = o.position().z;
@@ -541,9 +555,13 @@ void Engine::dispatchPointer() {
 
   if (input_.pointerReleased()) {
     if (auto* b = static_cast<Button*>(static_cast<Component*>(handleTable().get(pressedButton_)))) {
-      b->pressed_ = false;
-      if (b->enabled() && b->interactable && b->object().activeInHierarchy() && pointInside(*b, pos, cam, screenW_, screenH_))
-        b->click();
+      // The release actions run for every press whose button is still there; the click only
+      // when the touch ends over a button that can still take it.
+      const bool active = b->object().activeInHierarchy();
+      const bool clicks = b->enabled() && b->interactable && active && pointInside(*b, pos, cam, screenW_, screenH_);
+      if (active) b->release();
+      else b->pressed_ = false;
+      if (clicks) b->click();
     }
     if (BoxCollider* c = liveCollider()) {
       behavioursOf(c->object());

@@ -31,7 +31,9 @@ struct SceneBuild {
 using SceneProvider = std::function<SceneBuild(std::string_view name)>;
 
 // Extra per-frame work registered by engine modules (animation players, particles, physics).
-enum class FrameStage { FixedStep, Animate, Draw };
+// FixedStepEnd runs in each fixed step after every FixedStep stage (the physics step and its
+// contacts), when the step's motion is final.
+enum class FrameStage { FixedStep, Animate, Draw, FixedStepEnd };
 
 class Engine {
  public:
@@ -67,6 +69,9 @@ class Engine {
   // --- Frame ----------------------------------------------------------------------------
   void frame(double realDt);
   Time& time() { return time_; }
+  // How far game time has run into the next fixed step, 0 ... 1: drawing blends the last two
+  // steps' positions by it, so motion stepped at 50 Hz looks smooth at any frame rate.
+  float fixedStepFraction() const { return static_cast<float>(fixedAccumulator_ / Time::kFixedStep); }
   Input& input() { return input_; }
   TweenSystem& tweens() { return tweens_; }
   RoutineScheduler& routines() { return routines_; }

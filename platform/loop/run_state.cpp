@@ -13,6 +13,10 @@ std::map<std::string, std::function<std::string()>, std::less<>>& values() {
   static std::map<std::string, std::function<std::string()>, std::less<>> map;
   return map;
 }
+std::map<std::string, std::function<bool(std::string_view)>, std::less<>>& writers() {
+  static std::map<std::string, std::function<bool(std::string_view)>, std::less<>> map;
+  return map;
+}
 }  // namespace
 
 bool registerRunStateReset(std::function<void()> reset) {
@@ -30,5 +34,14 @@ bool registerRunValue(std::string name, std::function<std::string()> reader) {
 }
 
 const std::map<std::string, std::function<std::string()>, std::less<>>& runValues() { return values(); }
+
+bool registerRunValueWriter(std::string name, std::function<bool(std::string_view)> writer) {
+  writers()[std::move(name)] = std::move(writer);
+  return true;
+}
+
+const std::map<std::string, std::function<bool(std::string_view)>, std::less<>>& runValueWriters() {
+  return writers();
+}
 
 }  // namespace ll

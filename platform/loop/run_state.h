@@ -3,6 +3,7 @@
 // return to its starting value; resetRunState() does all of it (app start, tests). Values can
 // also register a reader under "Class.field" so tests and scenarios can look at them.
 
+#include <charconv>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +21,11 @@ void resetRunState();
 // (ints as decimal, bools as true/false, floats with up to 6 significant digits).
 bool registerRunValue(std::string name, std::function<std::string()> reader);
 const std::map<std::string, std::function<std::string()>, std::less<>>& runValues();
+// A writable run-long value under the same name: the writer takes the text form and returns
+// false (changing nothing) when the text does not fit the value's type. Scenarios use it to set
+// up a run as the game's own flow would (the chosen train, say).
+bool registerRunValueWriter(std::string name, std::function<bool(std::string_view)> writer);
+const std::map<std::string, std::function<bool(std::string_view)>, std::less<>>& runValueWriters();
 
 namespace detail {
 template <class T>
@@ -31,6 +37,26 @@ std::string runValueText(const T& v) {
     std::snprintf(buf, sizeof buf, "%.6g", static_cast<double>(v));
     return buf;
   } else return {};
+}
+
+// Reads the text form back: ints in decimal, bools as true/false, floats as numbers.
+template <class T>
+bool parseRunValueText(std::string_view text, T& out) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if constexpr (std::is_same_v<T, bool>) {
+    if (text != "true" && text != "false") return false;
+    out = text == "true";
+    return true;
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    T v{};
+    auto [p, ec] = std::from_chars(b, e, v);
+    if (ec != std::errc() || p != e || b == e) return false;
+    out = v;
+    return true;
+  } else {
+    return false;
+  }
 }
 }  // namespace detail
 
@@ -45,7 +71,10 @@ class RunValue {
   RunValue(const char* name, T start) : value_(start) {
     registerRunStateReset([this, start] { value_ = start; });
     if constexpr (std::is_arithmetic_v<T>) {
-      if (name) registerRunValue(name, [this] { return detail::runValueText(value_); });
+      if (name) {
+        registerRunValue(name, [this] { return detail::runValueText(value_); });
+        registerRunValueWriter(name, [this](std::string_view text) { return detail::parseRunValueText(text, value_); });
+      }
     }
   }
   RunValue(const RunValue&) = delete;

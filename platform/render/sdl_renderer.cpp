@@ -5,6 +5,7 @@
 
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/physics/interpolate.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
@@ -22,6 +23,20 @@ const Camera& fallbackCamera() {
   static GameObject holder("FallbackCamera");
   static const Camera& cam = holder.addComponent<Camera>();
   return cam;
+}
+
+// The camera as drawn in this frame: where its Interpolate puts it between two fixed steps
+// (the camera itself when it moves only between frames).
+const Camera& drawnCamera(const Camera& cam) {
+  const Vec3 shift = drawOffset(cam.object());
+  if (shift == Vec3{}) return cam;
+  static GameObject holder("DrawnCamera");
+  static Camera& drawn = holder.addComponent<Camera>();
+  drawn.halfHeight = cam.halfHeight;
+  drawn.aspect = cam.aspect;
+  drawn.background = cam.background;
+  holder.setLocalPosition(cam.object().position() + shift);
+  return drawn;
 }
 
 SDL_Rect roundRect(const Viewport& v) {
@@ -123,11 +138,20 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
   commands_.push_back(cmd);
 }
 
+void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c) {
+  const std::size_t before = commands_.size();
+  push(tex, dst, angle, SDL_FLIP_NONE, c, true);
+  if (angle == 0 || commands_.size() == before) return;
+  DrawCommand& cmd = commands_.back();
+  cmd.hasPivot = true;
+  cmd.pivot = {centre.x - dst.x, centre.y - dst.y};
+}
+
 void SdlRenderer::drawFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = engine().mainCamera();
-  Frame f{camPtr ? camPtr : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
+  Frame f{camPtr ? &drawnCamera(*camPtr) : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 
@@ -169,7 +193,7 @@ void SdlRenderer::execute() {
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
     else
-      SDL_RenderCopyExF(sdl_, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+      SDL_RenderCopyExF(sdl_, c.texture, &c.src, &c.dst, c.angle, c.hasPivot ? &c.pivot : nullptr, c.flip);
   }
   if (clipped) SDL_RenderSetClipRect(sdl_, nullptr);
 }
@@ -201,7 +225,7 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (size.x == 0 && size.y == 0)
       size = (tex && tex != &solid_) ? Vec2{tex->width / 100.0f, tex->height / 100.0f} : Vec2{1, 1};
     const float w = size.x * std::abs(wt.scale.x) * f.ppu, h = size.y * std::abs(wt.scale.y) * f.ppu;
-    const Vec2 c = f.world(wt.position);
+    const Vec2 c = f.world(wt.position + drawOffset(s->object()));
     int flip = SDL_FLIP_NONE;
     if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
@@ -269,6 +293,7 @@ SDL_FRect uiRect(const UiElement& ui, const Camera& cam, float w, float h) {
 void SdlRenderer::addImage(const Frame& f, const Image& image) {
   const TextureInfo* tex = picture(image.image);
   SDL_FRect dst = uiRect(image, *f.cam, f.w, f.h);
+  const SDL_FPoint centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
   Color color = image.color;
   // A button is drawn as its object's image, with a look for pressed and for not pressable.
   if (const Button* b = image.object().get<Button>(); b && b->isActiveAndEnabled()) {
@@ -295,7 +320,8 @@ void SdlRenderer::addImage(const Frame& f, const Image& image) {
   if (fill <= 0) return;
   const std::size_t before = commands_.size();
   dst.w *= fill;
-  push(tex, dst, 0, SDL_FLIP_NONE, color, true);
+  // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
+  pushTurned(tex, dst, -image.angle(), centre, color);
   // Filled from the left: the picture is cut at the same fraction as the rectangle.
   if (fill < 1 && commands_.size() > before && tex) {
     SDL_Rect& src = commands_.back().src;
@@ -314,7 +340,7 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   float x = r.x + (r.w - w) * 0.5f;
   if (text.align == TextAlign::Left) x = r.x;
   if (text.align == TextAlign::Right) x = r.x + r.w - w;
-  push(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, 0, SDL_FLIP_NONE, text.color, true);
+  pushTurned(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, -text.angle(), {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, text.color);
 }
 
 // --- Screen quads --------------------------------------------------------------------------

@@ -37,6 +37,9 @@ struct DrawCommand {
   SDL_RendererFlip flip = SDL_FLIP_NONE;
   SDL_Color color{255, 255, 255, 255};
   bool clipToView = false;  // kept inside the camera's viewport (world and UI)
+  // The point the quad turns about, from dst's top left; the centre of dst when not set.
+  bool hasPivot = false;
+  SDL_FPoint pivot{};
 };
 
 class SdlRenderer;
@@ -95,6 +98,8 @@ class SdlRenderer {
   void addText(const Frame& f, const Text& text);
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
+  // A UI quad turned with its element about the centre of the element's whole rectangle.
+  void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c);
   void execute();
 
   SDL_Renderer* sdl_;

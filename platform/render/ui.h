@@ -26,8 +26,13 @@ class UiElement : public Component {
   Vec2 size{1, 1};
   // True when the element lives under a screen-fixed canvas.
   bool screenFixed() const;
-  // The rectangle in its own space: view units when screen-fixed, world units otherwise.
+  // The rectangle in its own space: view units when screen-fixed, world units otherwise,
+  // before the object's rotation.
   Bounds rect() const;
+  // Degrees counter-clockwise that the element is turned: its object's world rotation about z.
+  float angle() const;
+  // Whether a point in its own space lies on the rectangle turned by angle() about its centre.
+  bool contains(Vec2 p) const;
 };
 
 class Image final : public ComponentOf<Image, UiElement> {
@@ -61,6 +66,11 @@ class Button final : public ComponentOf<Button, UiElement> {
   bool interactable = true;
   std::vector<std::function<void()>> onClick;
   std::string clickSound;  // played once on every click, before the actions
+  // Run when a touch goes down on the button, and when that touch ends (wherever the finger is
+  // by then, or when something takes the touch over), so every press gets its release.
+  std::vector<std::function<void()>> onPress;
+  std::vector<std::function<void()>> onRelease;
+  std::string pressSound;  // played once on every press, before the press actions
   std::string_view typeName() const override { return "Button"; }
   void addListener(std::function<void()> fn) { onClick.push_back(std::move(fn)); }
   void click();
@@ -68,6 +78,8 @@ class Button final : public ComponentOf<Button, UiElement> {
 
  private:
   friend class Engine;
+  void press();
+  void release();
   bool pressed_ = false;
 };
 

@@ -12,8 +12,11 @@
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
 
+#include "platform/loop/remove_below_view.h"
+#include "platform/physics/interpolate.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effect_readers.h"
+#include "platform/tween/move_events.h"
 
 namespace ll {
 
@@ -41,6 +44,9 @@ Registries& registries() {
     // The effect components' readers, even in a program that never names those components.
     registerEffectComponentReaders();
     registerPhysicsComponentReaders();
+    registerInterpolateReader();
+    registerRemoveBelowViewReader();
+    registerMoveEventsReader();
   }
   return r;
 }

@@ -145,6 +145,15 @@ struct RefRemap {
 using ReferenceRemapper = std::function<void(Component&, const RefRemap&)>;
 void registerReferenceRemapper(std::string typeName, ReferenceRemapper fn);
 
+namespace detail {
+// A list of actions, as a button's "onClick" holds them: each entry
+// {"target": PATH, "script": CLASS, "method": NAME[, "arg": N]} runs a registered action (an int
+// action with "arg", or starts a routine) of that script on that object. Errors name the entry.
+void readActionList(ReadContext& ctx, std::string_view field, std::vector<std::function<void()>>& out);
+// Points the actions of a copied list at the copies of the scripts they named.
+void remapActionList(std::vector<std::function<void()>>& list, const RefRemap& remap);
+}  // namespace detail
+
 // After copying `original`'s subtree into `copy` (same shape, live components in the same
 // order), points every script field and registered component reference that named something
 // inside the original at the matching copy.

@@ -1,5 +1,6 @@
 // Scene-file readers for the core components: sprite, box collider, camera, canvas and the
-// UI parts. Button click lists bind to registered script actions on named objects.
+// UI parts. Button click, press and release lists bind to registered script actions on named
+// objects.
 
 #include <nlohmann/json.hpp>
 
@@ -28,8 +29,9 @@ struct ScriptCall {
 
 void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
 
-void readClick(ReadContext& list, std::size_t index, const json& entry, Button& button) {
-  const std::string field = "onClick[" + std::to_string(index) + "]";
+void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
+                std::vector<std::function<void()>>& out) {
+  const std::string field = std::string(listField) + "[" + std::to_string(index) + "]";
   ReadContext ctx = list.nested(field, entry);
   if (!entry.is_object()) return;
   std::string className, method;
@@ -83,18 +85,33 @@ void readClick(ReadContext& list, std::size_t index, const json& entry, Button& 
   }
   if (!target) return;
   RefNeed need{"script " + className, [className](const Component& c) { return c.typeName() == className; }};
-  Button* btn = &button;
-  ctx.reference("target", *target, std::move(need), [btn, className, run](GameObject& o) {
+  auto* list_ = &out;
+  ctx.reference("target", *target, std::move(need), [list_, className, run](GameObject& o) {
     for (auto& c : o.components())
       if (c->typeName() == className)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-          btn->onClick.push_back(ScriptCall{Ref<Behaviour>(b), run});
+          list_->push_back(ScriptCall{Ref<Behaviour>(b), run});
           return;
         }
   });
 }
 
 }  // namespace
+
+void readActionList(ReadContext& ctx, std::string_view field, std::vector<std::function<void()>>& out) {
+  const json* list = ctx.take(field);
+  if (!list) return;
+  if (!list->is_array()) {
+    ctx.error(field, std::string("expected a list of actions, got ") + list->type_name());
+    return;
+  }
+  for (std::size_t i = 0; i < list->size(); ++i) readAction(ctx, field, i, (*list)[i], out);
+}
+
+void remapActionList(std::vector<std::function<void()>>& list, const RefRemap& remap) {
+  for (auto& fn : list)
+    if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+}
 
 void registerCoreComponentReaders() {
   registerComponentReader("Sprite", [](ReadContext& ctx) -> std::unique_ptr<Component> {
@@ -159,16 +176,17 @@ void registerCoreComponentReaders() {
     readUi(ctx, *b);
     ctx.read("interactable", b->interactable);
     ctx.readSound("clickSound", b->clickSound);
-    if (const json* list = ctx.take("onClick")) {
-      if (!list->is_array()) ctx.error("onClick", std::string("expected a list of actions, got ") + list->type_name());
-      else
-        for (std::size_t i = 0; i < list->size(); ++i) readClick(ctx, i, (*list)[i], *b);
-    }
+    ctx.readSound("pressSound", b->pressSound);
+    readActionList(ctx, "onClick", b->onClick);
+    readActionList(ctx, "onPress", b->onPress);
+    readActionList(ctx, "onRelease", b->onRelease);
     return b;
   });
   registerReferenceRemapper("Button", [](Component& c, const RefRemap& remap) {
-    for (auto& fn : static_cast<Button&>(c).onClick)
-      if (auto* call = fn.target<ScriptCall>()) remap.apply(call->target);
+    auto& button = static_cast<Button&>(c);
+    remapActionList(button.onClick, remap);
+    remapActionList(button.onPress, remap);
+    remapActionList(button.onRelease, remap);
   });
 }
 

@@ -47,7 +47,7 @@ const std::map<std::string, Shipped>& shipped() {
 
 TEST(ShippedSounds, EveryClipTheGameUsesIsThere) {
   for (const char* name : {"pop", "click", "snap", "press_hiss", "torch", "chime", "fanfare", "whistle", "whoosh",
-                           "sparkle", "boing", kMusic})
+                           "sparkle", "boing", "track_chug", "track_clunk", kMusic})
     EXPECT_TRUE(shipped().count(name)) << name;
 }
 
@@ -75,7 +75,7 @@ TEST(ShippedSounds, NothingIsLouderThanTheMusicsPeak) {
 
 TEST(ShippedSounds, OneShotClipsStartAndEndInSilence) {
   for (const auto& [name, s] : shipped()) {
-    if (kLooping.count(name)) continue;
+    if (s.recipe.loop) continue;
     SCOPED_TRACE(name);
     const std::size_t n = s.pcm.samples.size();
     const std::size_t fiveMs = test::at(s.pcm, 0.005);
@@ -88,10 +88,12 @@ TEST(ShippedSounds, OneShotClipsStartAndEndInSilence) {
 
 TEST(ShippedSounds, LoopsJoinWithoutASeam) {
   for (const std::string& name : kLooping) {
+    ASSERT_TRUE(shipped().count(name)) << name;
+    EXPECT_TRUE(shipped().at(name).recipe.loop) << name;
+  }
+  for (const auto& [name, s] : shipped()) {
+    if (!s.recipe.loop) continue;
     SCOPED_TRACE(name);
-    ASSERT_TRUE(shipped().count(name));
-    const Shipped& s = shipped().at(name);
-    ASSERT_TRUE(s.recipe.loop);
     const PcmBuffer three = test::threePeriods(s.recipe);
     const std::size_t n = s.pcm.samples.size();
     ASSERT_EQ(three.samples.size(), 3 * n);

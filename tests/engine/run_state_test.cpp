@@ -29,5 +29,27 @@ TEST(RunValueTest, ReadsAndWritesLikeThePlainValueAndResetsWithTheRun) {
   EXPECT_EQ(runValues().at("RunStateProbe.speed")(), "1.5");
 }
 
+TEST(RunValueTest, WritersTakeTheTextFormAndRefuseWhatDoesNotFit) {
+  resetRunState();
+  const auto& write = runValueWriters();
+  struct Case {
+    const char* name;
+    const char* text;
+    bool taken;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"RunStateProbe.count", "-4", true, "-4"},  {"RunStateProbe.count", "2.5", false, "-4"},
+      {"RunStateProbe.count", "", false, "-4"},   {"RunStateProbe.count", "99999999999", false, "-4"},
+      {"RunStateProbe.flag", "true", true, "true"}, {"RunStateProbe.flag", "1", false, "true"},
+      {"RunStateProbe.speed", "0.125", true, "0.125"}, {"RunStateProbe.speed", "fast", false, "0.125"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(write.at(c.name)(c.text), c.taken) << c.name << " = \"" << c.text << "\"";
+    EXPECT_EQ(runValues().at(c.name)(), c.after) << c.name;
+  }
+  resetRunState();
+}
+
 }  // namespace
 }  // namespace ll

@@ -1,5 +1,6 @@
 // Bounds and the inclusive overlap, the camera's no-stretch fit, and pointer events over UI
 // and colliders.
+#include <string>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -110,6 +111,34 @@ TEST_F(Pointer, FrontMostColliderTakesThePress) {
   EXPECT_EQ(highNear.down, 1) << "a disabled collider takes no pointer events";
 }
 
+TEST_F(Pointer, OnlyCollidersWithAScriptSwitchedOnTakeThePress) {
+  makeCamera();
+  GameObject& part = make("part");
+  part.addComponent<BoxCollider>().size = {2, 2};
+  part.addComponent<Sprite>().sortingOrder = 3;
+  Counter& c = part.addComponent<Counter>();
+  GameObject& target = make("target");  // a bare collider drawn in front of the part
+  target.addComponent<BoxCollider>().size = {2, 2};
+  target.addComponent<Sprite>().sortingOrder = 10;
+  host.drag(engine().screenPointOf(part), {900, 500}, 2);
+  EXPECT_EQ(c.down, 1) << "the target in front did not steal the press";
+  EXPECT_EQ(c.drag, 2);
+  EXPECT_EQ(c.up, 1);
+
+  GameObject& off = make("off");  // in front too, but its script is switched off
+  off.addComponent<BoxCollider>().size = {2, 2};
+  off.addComponent<Sprite>().sortingOrder = 12;
+  Counter& offScript = off.addComponent<Counter>();
+  offScript.setEnabled(false);
+  host.tap(part);
+  EXPECT_EQ(offScript.down, 0);
+  EXPECT_EQ(c.down, 2);
+  offScript.setEnabled(true);
+  host.tap(part);
+  EXPECT_EQ(offScript.down, 1) << "switched on, it is the front-most again";
+  EXPECT_EQ(c.down, 2);
+}
+
 TEST_F(Pointer, DragOnLaterFramesReleaseOnTheReleaseFrame) {
   makeCamera();
   GameObject& o = make("o");
@@ -157,9 +186,106 @@ TEST_F(Pointer, UiComesFirstAndButtonsClickOnReleaseOverThemselves) {
   host.tap(b);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(world.down, 0) << "a non-interactable button still covers what lies under it";
+  button.interactable = true;
+  button.setEnabled(false);
+  host.tap(b);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(world.down, 0) << "a disabled button still covers what lies under it";
   b.setActive(false);
   host.tap(under);
   EXPECT_EQ(world.down, 1);
+}
+
+TEST_F(Pointer, ButtonsRunPressActionsOnTheDownAndReleaseActionsWhereverTheTouchEnds) {
+  makeCamera();
+  GameObject& canvas = makeCanvas();
+  GameObject& b = make("button", &canvas);
+  Button& button = b.addComponent<Button>();
+  button.size = {2, 2};
+  std::vector<std::string> heard;
+  button.onPress.push_back([&] { heard.push_back("press"); });
+  button.onRelease.push_back([&] { heard.push_back("release"); });
+  button.addListener([&] { heard.push_back("click"); });
+  using Heard = std::vector<std::string>;
+
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  EXPECT_EQ(heard, Heard{"press"}) << "on the frame the touch goes down";
+  EXPECT_TRUE(button.pressedLook());
+  host.frames(10);
+  EXPECT_EQ(heard, Heard{"press"}) << "holding runs nothing more";
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, (Heard{"press", "release", "click"}));
+  EXPECT_FALSE(button.pressedLook());
+
+  // Slid off before letting go: the release still comes, the click does not.
+  heard.clear();
+  host.drag(engine().screenPointOf(b), {10, 10}, 3);
+  EXPECT_EQ(heard, (Heard{"press", "release"}));
+
+  // Something takes the touch over mid-press: the press ends there, and only once.
+  heard.clear();
+  bool blocked = false;
+  engine().setPointerBlocker([&](const Input&) { return blocked; });
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  blocked = true;
+  host.frames(2);
+  blocked = false;
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, (Heard{"press", "release"}));
+
+  // A button switched off while held gets no release; one that cannot be pressed gets nothing.
+  heard.clear();
+  host.pointerDown(engine().screenPointOf(b));
+  host.frame();
+  b.setActive(false);
+  host.pointerUp();
+  host.frame();
+  EXPECT_EQ(heard, Heard{"press"});
+  EXPECT_FALSE(button.pressedLook());
+  b.setActive(true);
+  button.interactable = false;
+  heard.clear();
+  host.tap(b);
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(Pointer, TurnedButtonsAreHitWhereTheyAreDrawn) {
+  // A 4 x 1 button, turned 90 degrees by itself or by its parent, stands upright: (0, 1.5) is
+  // on it and (1.5, 0), on the unturned bar, is not. Screen-fixed and world UI alike.
+  struct Case {
+    bool screenFixed;
+    float parentTurn, ownTurn;
+    Vec2 point;
+    bool hit;
+  };
+  const Case cases[] = {
+      {false, 0, 0, {1.5f, 0}, true},     {false, 0, 0, {0, 1.5f}, false},
+      {false, 0, 90, {0, 1.5f}, true},    {false, 0, 90, {1.5f, 0}, false},
+      {false, 60, 30, {0, -1.5f}, true},  {false, 60, 30, {-1.5f, 0}, false},
+      {true, 0, -90, {0, 1.9f}, true},    {true, 0, -90, {1.9f, 0}, false},
+      {true, 45, 0, {1.2f, 1.2f}, true},  {true, 45, 0, {1.2f, -1.2f}, false},
+  };
+  makeCamera();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "fixed " << c.screenFixed << " turns " << c.parentTurn << "+" << c.ownTurn
+                                      << " at " << c.point.x << "," << c.point.y);
+    GameObject& root = c.screenFixed ? makeCanvas("Root") : make("Root");
+    root.setLocalRotation({0, 0, c.parentTurn});
+    GameObject& b = make("button", &root);
+    b.setLocalRotation({0, 0, c.ownTurn});
+    Button& button = b.addComponent<Button>();
+    button.size = {4, 1};
+    int clicks = 0;
+    button.addListener([&] { ++clicks; });
+    host.tapAt(engine().worldToScreen({c.point.x, c.point.y, 0}));  // the camera is at the origin
+    EXPECT_EQ(clicks, c.hit ? 1 : 0);
+    engine().destroy(root);
+    host.frame();
+  }
 }
 
 TEST_F(Pointer, TouchTargetImageSwallowsTouches) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/physics/interpolate.h"
+#include "platform/physics/rigid_body.h"
 #include "render_fixture.h"
 
 namespace ll::test {
@@ -27,6 +29,37 @@ TEST_F(SceneDrawing, RedSpriteLandsWhereTheCameraSays) {
   draw();
   EXPECT_TRUE(near(at(150, 100), kRed)) << show(at(150, 100));
   EXPECT_TRUE(near(at(210, 60), background()));
+}
+
+TEST_F(SceneDrawing, MotionInFixedStepsIsDrawnSmoothlyWithTheCameraAlongside) {
+  // The camera rises at 3 units/s; a sprite rises at 5 units/s; both move only in 50 Hz steps.
+  GameObject& cam = makeCamera();
+  auto rising = [](GameObject& o, float speed) {
+    RigidBody& rb = o.addComponent<RigidBody>();
+    rb.bodyType = BodyType::Kinematic;
+    rb.setVelocity({0, speed});
+    o.addComponent<Interpolate>();
+  };
+  rising(cam, 3);
+  GameObject& mover = make("mover");
+  rising(mover, 5);
+  GameObject& picture = make("picture", &mover);  // drawn with its parent
+  box(picture, {1, 0, 0, 1});
+  GameObject& still = make("still", nullptr, {-3, 0, 0});
+  box(still, {0, 0, 1, 1});
+  for (int i = 0; i < 10; ++i) draw();
+  // Screen y (20 px to a unit, y down) of each sprite, frame by frame.
+  std::vector<float> moverY, stillY;
+  for (int i = 0; i < 12; ++i) {
+    draw();
+    const auto& cmds = screen().renderer()->lastCommands();
+    ASSERT_EQ(cmds.size(), 2u);
+    for (const DrawCommand& c : cmds) (c.dst.x < 100 ? stillY : moverY).push_back(c.dst.y);
+  }
+  for (std::size_t i = 1; i < moverY.size(); ++i) {
+    EXPECT_NEAR(stillY[i] - stillY[i - 1], 3.0f * 20 / 60, 0.01f) << "the world slides under the camera evenly";
+    EXPECT_NEAR(moverY[i] - moverY[i - 1], -2.0f * 20 / 60, 0.01f) << "the sprite gains on the camera evenly";
+  }
 }
 
 TEST_F(SceneDrawing, ShowsTheArtNotOneFlatColour) {
@@ -167,6 +200,30 @@ TEST_F(SceneDrawing, FillAmountCropsThePictureFromTheLeft) {
   img.setFillAmount(0);
   draw();
   EXPECT_TRUE(near(at(100, 100), background()));
+}
+
+TEST_F(SceneDrawing, TurnedUiIsDrawnTurnedAboutItsOwnCentre) {
+  makeCamera();
+  for (bool screenFixed : {false, true}) {
+    SCOPED_TRACE(screenFixed ? "screen-fixed" : "world");
+    GameObject& root = screenFixed ? makeCanvas("Root") : make("Root");
+    GameObject& o = make("bar", &root);
+    Image& img = o.addComponent<Image>();
+    img.color = {1, 0, 0, 1};
+    img.size = {4, 1};
+    o.setLocalRotation({0, 0, 90});  // upright: x 140 ... 160, y 60 ... 140
+    draw();
+    EXPECT_TRUE(near(at(150, 70), kRed)) << show(at(150, 70));
+    EXPECT_TRUE(near(at(180, 100), background())) << show(at(180, 100));
+    // Half filled from its own left, which the turn puts at the bottom: the cut keeps the
+    // whole bar's centre as its pivot.
+    img.setFillAmount(0.5f);
+    draw();
+    EXPECT_TRUE(near(at(150, 125), kRed)) << show(at(150, 125));
+    EXPECT_TRUE(near(at(150, 75), background())) << show(at(150, 75));
+    engine().destroy(root);
+    host.frame();
+  }
 }
 
 TEST_F(SceneDrawing, UiDrawsOverTheWorldAndScreenFixedUiLast) {

@@ -13,6 +13,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/services/services.h"
@@ -88,6 +89,10 @@ std::unique_ptr<Scene> menuScene() {
   train.setLocalScale({1.5f, 1.5f, 1});
   train.addComponent<BoxCollider>().size = {1, 1};
   train.addComponent<Probe>();
+  Sprite& look = train.addComponent<Sprite>();
+  look.sortingOrder = 13;
+  look.color.a = 0.5f;
+  s->createRoot("Gate").addComponent<BoxCollider>().setEnabled(false);
   s->createRoot("Slot").setLocalPosition({-4, -3, 0});
   s->createRoot("Twin");
   s->createRoot("Twin").createChild("Wheel");
@@ -188,6 +193,18 @@ TEST_F(Runner, ExpectationsPassOrSayWhatWasSeen) {
       {"expect scale Train 1.5 1.5", true},
       {"expect scale Train 1 1", false, "the local scale is 1.5 1.5"},
       {"expect interactable Menu/Play true", true},
+      {"expect order Train 13", true},
+      {"expect order Train 3", false, "the sorting order is 13"},
+      {"expect order Menu/Bar 0", false, "Menu/Bar has no Sprite"},
+      {"expect alpha Train 0.5004", true},
+      {"expect alpha Train 1", false, "the alpha is 0.5"},
+      {"expect alpha Menu/Bar 1", true},
+      {"expect alpha Slot 1", false, "Slot has no Sprite or Image"},
+      {"expect enabled Gate BoxCollider false", true},
+      {"expect enabled Train Probe true", true},
+      {"expect enabled Train Probe false", false, "Probe is enabled"},
+      {"expect enabled Gate BoxCollider true", false, "BoxCollider is not enabled"},
+      {"expect enabled Train Camera true", false, "Train has no Camera; it has: BoxCollider, Probe, Sprite"},
       {"expect interactable Menu/Locked true", false, "the button is not interactable"},
       {"expect interactable Menu/Title false", false, "Menu/Title has no Button"},
       {"expect setting PRIVACY 0", false, "PRIVACY is not set"},
@@ -205,6 +222,8 @@ TEST_F(Runner, ExpectationsPassOrSayWhatWasSeen) {
       {"expect value GameManager.carColorrr 3", false, "GameManager.carColorrr is 0"},
       {"expect value GameManager.showAds false", true},
       {"expect value GameManager.showAds 0", false, "GameManager.showAds is false"},
+      {"set GameManager.carColorrr 4\nexpect value GameManager.carColorrr 4", true},
+      {"set GameManager.carColorrr two", false, "\"two\" does not fit GameManager.carColorrr"},
       {"tap Menu/Nothing", false, "no object at \"Menu/Nothing\""},
       {"drag Train Menu/Item", false, "TO: \"Menu/Item\" matches 2 objects"},
   };
@@ -230,6 +249,11 @@ TEST_F(Runner, UnknownRunValueFailsBeforeAnythingRuns) {
   EXPECT_EQ(f->line, 2);
   EXPECT_NE(f->message.find("no run value is called GameManager.carColor"), std::string::npos);
   EXPECT_NE(f->message.find("GameManager.carColorrr"), std::string::npos) << "names the known ones";
+  EXPECT_EQ(builds, 0);
+
+  const auto set = play(counting, "scene 0\nset GameManager.carColor 1");
+  ASSERT_TRUE(set);
+  EXPECT_NE(set->message.find("no run value is called GameManager.carColor"), std::string::npos);
   EXPECT_EQ(builds, 0);
 }
 

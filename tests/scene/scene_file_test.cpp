@@ -127,6 +127,13 @@ TEST_F(SceneFileTest, ButtonClickRunsTheBoundActionsInFileOrder) {
   ASSERT_EQ(play.onClick.size(), 2u);
   for (auto& fn : play.onClick) fn();
   EXPECT_EQ(probeOn(*b.scene->roots()[3]).clicks, (std::vector<int>{-1, 2}));
+  // Press and release lists bind the same way.
+  ASSERT_EQ(play.onPress.size(), 1u);
+  ASSERT_EQ(play.onRelease.size(), 1u);
+  play.onPress[0]();
+  play.onRelease[0]();
+  EXPECT_EQ(probeOn(*b.scene->roots()[3]).clicks, (std::vector<int>{-1, 2, 7, 8}));
+  EXPECT_EQ(play.pressSound, "click");
 }
 
 TEST_F(SceneFileTest, PrefabIncludesApplyTheirOverridesAndKeepReferencesInsideEachCopy) {

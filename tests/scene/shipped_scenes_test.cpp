@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "game/flow/loading_scene.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
 
@@ -25,12 +26,15 @@ TEST_F(ShippedScenesTest, EveryShippedSceneLoadsWithoutFaults) {
   for (fs::directory_iterator it(scenesDir, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".json" && it->is_regular_file()) files.push_back(it->path());
   std::sort(files.begin(), files.end());
-  // A wrong folder must fail rather than pass with nothing checked: the two scenes the game
-  // cannot start without are there.
+  // A wrong folder must fail rather than pass with nothing checked: every scene of the loading
+  // table is there.
   ASSERT_TRUE(fs::is_directory(scenesDir)) << scenesDir;
-  for (const char* needed : {"MainMenu", "LoadingScene"})
-    ASSERT_TRUE(std::count(files.begin(), files.end(), scenesDir / (std::string(needed) + ".json")))
-        << needed << ".json is not in " << scenesDir;
+  for (int n = 0; n <= 7; ++n) {
+    const std::optional<std::string> needed = game::sceneNameForNumber(n);
+    ASSERT_TRUE(needed) << n;
+    ASSERT_TRUE(std::count(files.begin(), files.end(), scenesDir / (*needed + ".json")))
+        << *needed << ".json is not in " << scenesDir;
+  }
   ASSERT_FALSE(assets.images().empty()) << "build the ll_assets target first";
 
   for (const fs::path& file : files) {

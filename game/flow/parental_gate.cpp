@@ -1,0 +1,104 @@
+#include "game/flow/parental_gate.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/scene/game_object.h"
+
+namespace ll::game {
+
+namespace {
+constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
+                                  "five", "six", "seven", "eight", "nine"};
+}  // namespace
+
+std::string ParentalGate::inWords(const std::string& digits) {
+  std::string out;
+  for (char c : digits) {
+    if (c < '0' || c > '9') continue;
+    if (!out.empty()) out += "  ";
+    out += kWords[c - '0'];
+  }
+  return out;
+}
+
+bool ParentalGate::showing() const { return object().activeInHierarchy(); }
+
+void ParentalGate::ask(std::function<void()> onPassed) {
+  onPassed_ = std::move(onPassed);
+  newQuestion();
+  object().setActive(true);
+}
+
+void ParentalGate::newQuestion() {
+  if (!seeded_) {
+    rng_.seed(seed != 0 ? static_cast<std::uint32_t>(seed) : std::random_device{}());
+    seeded_ = true;
+  }
+  answer_.clear();
+  // Each digit straight from the generator: the same seed gives the same digits everywhere.
+  for (int i = 0; i < kDigits; ++i) answer_ += static_cast<char>('0' + rng_() % 10);
+  typed_.clear();
+  if (Text* q = question.get()) q->text = inWords(answer_);
+  refreshEntry();
+}
+
+void ParentalGate::refreshEntry() {
+  Text* e = entry.get();
+  if (!e) return;
+  std::string shown;
+  for (int i = 0; i < kDigits; ++i) {
+    if (i) shown += ' ';
+    shown += i < static_cast<int>(typed_.size()) ? typed_[static_cast<std::size_t>(i)] : '_';
+  }
+  e->text = shown;
+}
+
+void ParentalGate::Digit(int digit) {
+  if (!showing() || digit < 0 || digit > 9) return;
+  typed_ += static_cast<char>('0' + digit);
+  if (static_cast<int>(typed_.size()) < kDigits) {
+    refreshEntry();
+    return;
+  }
+  if (typed_ != answer_) {
+    // A wrong try: a new question, so guessing gains nothing from the last one.
+    playSound(wrongSound);
+    newQuestion();
+    return;
+  }
+  playSound(passSound);
+  typed_.clear();
+  object().setActive(false);
+  // Taken out first: the action may ask again.
+  std::function<void()> passed = std::exchange(onPassed_, nullptr);
+  if (passed) passed();
+}
+
+void ParentalGate::Close() {
+  onPassed_ = nullptr;
+  typed_.clear();
+  object().setActive(false);
+}
+
+void ParentalGate::playSound(const SoundName& name) {
+  // Played on the device, not on this object: the gate hides in the same moment.
+  if (name.name.empty()) return;
+  if (const PcmBuffer* clip = soundBank().find(name.name)) audioDevice().play(*clip, false, 1.0f);
+}
+
+namespace {
+const bool registered = [] {
+  using G = ParentalGate;
+  registerScript<G>()
+      .field("question", &G::question)
+      .field("entry", &G::entry)
+      .field("seed", &G::seed)
+      .field("wrongSound", &G::wrongSound)
+      .field("passSound", &G::passSound)
+      .intAction("Digit", &G::Digit)
+      .action("Close", &G::Close);
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game

@@ -1,0 +1,31 @@
+#include "game/ride/lane_change_sign.h"
+
+#include "game/ride/trigger_script.h"
+
+namespace ll::game {
+
+void LaneChangeSign::start() { setActive(sign, shown); }
+
+void LaneChangeSign::update() {
+  const triggerScript* junction = triggerScript::instance.get();
+  const bool open = junction && junction->right;
+  const bool show = open && !isActive(hideWhile);
+  if (show != isActive(sign)) setActive(sign, show);
+  if (open == shown) return;
+  shown = open;
+  if (AudioSource* s = (open ? openSound : changeSound).get()) s->play();
+}
+
+namespace {
+const bool registered = [] {
+  using T = LaneChangeSign;
+  registerScript<T>()
+      .field("sign", &T::sign)
+      .field("hideWhile", &T::hideWhile)
+      .field("openSound", &T::openSound)
+      .field("changeSound", &T::changeSound);
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game

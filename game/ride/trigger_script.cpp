@@ -1,0 +1,58 @@
+#include "game/ride/trigger_script.h"
+
+#include "game/ride/lane_selection.h"
+#include "platform/log/log.h"
+#include "platform/loop/engine.h"
+#include "platform/loop/run_state.h"
+#include "platform/physics/box_collider.h"
+
+namespace ll::game {
+
+void triggerScript::start() {
+  MidCollider = ObjectRef(engine().findWithTag("straight"));
+  rightCollider = ObjectRef(engine().findWithTag("right"));
+  LeftCollider = ObjectRef(engine().findWithTag("left"));
+  instance = Ref<triggerScript>(this);
+}
+
+void triggerScript::onTriggerEnter(BoxCollider& other) {
+  if (other.object().name() != objName) return;
+  right = true;
+  selectLane(Lane::Straight, MidCollider, rightCollider, LeftCollider);
+  log::line("trigger");
+}
+
+void triggerScript::RightDown() {
+  selectLane(Lane::Right, MidCollider, rightCollider, LeftCollider);
+  right = false;
+  log::line("right Down Button");
+}
+
+void triggerScript::LeftDown() {
+  selectLane(Lane::Left, MidCollider, rightCollider, LeftCollider);
+  right = false;
+  log::line("left Down Button");
+}
+
+Routine triggerScript::RightUpWait() {
+  co_await waitSeconds(1.0);
+  setActive(MidCollider, true);
+  right = false;
+}
+
+namespace {
+const bool registered = [] {
+  using T = triggerScript;
+  registerScript<T>()
+      .field("objName", &T::objName)
+      .action("RightDown", &T::RightDown)
+      .action("RightUp", &T::RightUp)
+      .action("LeftDown", &T::LeftDown)
+      .action("LeftUp", &T::LeftUp)
+      .routine("RightUpWait", &T::RightUpWait);
+  registerRunStateReset([] { triggerScript::instance.reset(); });
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game

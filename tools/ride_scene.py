@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""Writes scenes/MiniFinalScene.json and scenes/prefabs/RideSegment.json, the final ride.
+
+The ride's layout is numbers that depend on each other (lane spacing, wall faces, the switch and
+merge heights, the train's size), so it is kept here and the scene files are made from it. Run it
+from the repository's top folder after changing a number, then run the ride's tests
+(ctest -R 'Ride|ShippedRide|final_ride'). docs/ride.md explains the layout.
+"""
+import json, math
+L = 60.8          # segment length
+HALF = 30.4
+WT = 0.3          # wall thickness
+LANE = 3.2        # lane spacing
+WALL = 0.8        # wall centre from its lane centre (faces at 0.65)
+OUTER = LANE + WALL
+FACE = WALL - WT / 2
+A, S0, S1, M, F0, F1 = 4.0, 5.6, 11.6, 22.0, 23.9, 30.4
+JUNCTION = F1 - 1.4
+RESET = 26.0
+R = lambda v: round(v, 4)
+
+def obj(name, pos=None, comps=None, children=None, tag=None, active=None, rot=None, scale=None):
+    o = {"name": name}
+    if tag: o["tag"] = tag
+    if active is not None: o["active"] = active
+    t = {}
+    if pos is not None: t["position"] = [R(p) for p in pos]
+    if rot is not None: t["rotation"] = [0, 0, R(rot)]
+    if scale is not None: t["scale"] = scale
+    if t: o["transform"] = t
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+def wall(name, x, y0, y1):
+    """A solid vertical wall from y0 up to y1."""
+    return obj(name, [x, (y0 + y1) / 2], [{"type": "BoxCollider", "size": [WT, R(y1 - y0)]}])
+
+def slanted(name, face0, face1, side, thick=WT):
+    """A solid wall whose guiding face runs from face0 to face1; the wall lies on `side`
+    (+1: to the left of the direction of travel, -1: to the right) of that line."""
+    (x0, y0), (x1, y1) = face0, face1
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    nx, ny = -uy * side, ux * side          # from the face into the wall
+    cx, cy = (x0 + x1) / 2 + nx * thick / 2, (y0 + y1) / 2 + ny * thick / 2
+    angle = math.degrees(math.atan2(-dx, dy))
+    return obj(name, [cx, cy], [{"type": "BoxCollider", "size": [R(thick), R(length)]}], rot=angle)
+
+def rails(name, p0, p1, alpha=1.0, order=-8):
+    """Track pictures from p0 to p1 (the train's centre line), in pieces of about 3.8 units."""
+    (x0, y0), (x1, y1) = p0, p1
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy)
+    n = max(1, round(length / 3.8))
+    angle = math.degrees(math.atan2(-dx, dy))
+    kids = []
+    for i in range(n):
+        t = (i + 0.5) / n
+        sp = {"type": "Sprite", "image": "ride_rail", "size": [1.6, R(length / n + 0.02)], "sortingOrder": order}
+        if alpha < 1: sp["color"] = [1, 1, 1, alpha]
+        kids.append(obj("Piece" if n > 1 else "Piece", [x0 + dx * t, y0 + dy * t], [sp], rot=angle if abs(angle) > 1e-6 else None))
+    return obj(name, None, None, kids)
+
+def trigger(name, pos, size, tag=None):
+    return obj(name, pos, [{"type": "BoxCollider", "size": size, "isTrigger": True}], tag=tag)
+
+# The train's centre path while a deflector or a funnel guides it.
+TRAIN_HALF = 0.6  # half of the length of the train's box (its pointed front comes on top)
+
+def half(o, which):
+    """Permanent parts of one half-segment, offset o."""
+    y = lambda h: o + h
+    kids = []
+    # The common corridor after the merge, up to the switch.
+    kids += [wall("MidLeft", -WALL, y(0), y(A)), wall("MidRight", WALL, y(0), y(A))]
+    # Merge funnels, from the outer walls' faces into the common corridor: whatever lane the
+    # train is in (or none), they bring it back to the middle.
+    face_out = OUTER - WT / 2
+    kids.append(slanted("RightFunnel", (face_out, y(F0)), (FACE - 0.05, y(F1)), -1))
+    kids.append(slanted("LeftFunnel", (-face_out, y(F0)), (-(FACE - 0.05), y(F1)), +1))
+    # The junction zone of the next half, where the merge ends: it opens the change early, so
+    # there are a few seconds to press before the switch.
+    kids.append(trigger("Junction", [0, y(JUNCTION)], [1.2, 0.6]))
+    # Pictures: the fixed track, and pale hints of the three ways through the switch.
+    kids.append(rails("Rails", (0, y(0)), (0, y(S0 - TRAIN_HALF))))
+    kids.append(rails("Rails", (0, y(S1 - TRAIN_HALF)), (0, y(F1))))
+    for s in (1, -1):
+        kids.append(rails("Rails", (s * LANE, y(S1 - TRAIN_HALF)), (s * LANE, y(F0 - 0.3))))
+        kids.append(rails("Rails", (s * LANE, y(F0 - 0.3)), (0, y(F1 - TRAIN_HALF))))
+        kids.append(rails("Hint", (0, y(S0 - TRAIN_HALF)), (s * LANE, y(S1 - TRAIN_HALF)), alpha=0.35, order=-9))
+    kids.append(rails("Hint", (0, y(S0 - TRAIN_HALF)), (0, y(S1 - TRAIN_HALF)), alpha=0.35, order=-9))
+    return kids
+
+OBSTACLES = [("Cow", "ride_cow", [1.6, 1.5], 13.6, 0), ("Gate", "ride_gate", [1.8, 1.1], HALF + 13.6, 0),
+             ("Rock", "ride_rock", [1.5, 1.2], HALF + 19.6, 0)]
+
+def obstacle(name, image, size, yy, x):
+    return obj(name, [x, yy], [
+        {"type": "Sprite", "image": image, "size": size, "sortingOrder": 4},
+        # The trigger reaches further down than the solid body, so the train's own box meets it
+        # before its pointed front touches the body.
+        {"type": "BoxCollider", "size": [1.3, 2.4], "offset": [0, -0.6], "isTrigger": True}],
+        [obj("Body", None, [{"type": "BoxCollider", "size": [1.1, 1.2]}])], tag="Destroy")
+
+def scenery():
+    kids = []
+    pics = [("ride_bush", [1.4, 1.2]), ("ride_flowers", [1.0, 0.8]), ("ride_tree", [2.0, 2.0]), ("ride_flowers", [1.0, 0.8])]
+    k = 0
+    yy = 1.5
+    while yy < L:
+        for s in (1, -1):
+            img, size = pics[(k + (s > 0)) % len(pics)]
+            x = s * (5.3 + 1.2 * ((k * 7 + (3 if s > 0 else 5)) % 5) / 4)
+            kids.append(obj("Plant", [x, yy + (1.3 if s > 0 else 0)], [{"type": "Sprite", "image": img, "size": size, "sortingOrder": -5}]))
+            k += 1
+        yy += 4.1
+    return kids
+
+def segment():
+    kids = [obj("Bed", [0, L / 2], [{"type": "Sprite", "image": "white", "size": [8.8, L + 0.1], "color": "#E7CFA0", "sortingOrder": -15}])]
+    kids += [wall("OuterRight", OUTER, 0, L), wall("OuterLeft", -OUTER, 0, L)]
+    kids += half(0, "A") + half(HALF, "B")
+    kids.append(trigger("SegmentMarker", [0, 8], [8.8, 0.5]))
+    kids += [obstacle(*o) for o in OBSTACLES]
+    kids += scenery()
+    return obj("Segment", None, [{"type": "RemoveBelowView", "reach": L, "margin": 12}], kids)
+
+def lane_groups():
+    """Each lane is a whole corridor of walls from the switch to where the merge begins, so a
+    train inside never meets the end of a wall, and the track shown through the switch."""
+    straight, right, left = [], [], []
+    for o in (0, HALF):
+        y = lambda h: o + h
+        straight += [obj("Walls", None, None, [wall("Left", -WALL, y(A), y(M)), wall("Right", WALL, y(A), y(M))]),
+                     rails("Rails", (0, y(S0 - TRAIN_HALF)), (0, y(S1 - TRAIN_HALF)))]
+        for s, group in ((1, right), (-1, left)):
+            # The far wall stays until the deflector takes over; the deflector then pushes the
+            # train across into the side lane, whose inner wall it runs into.
+            group.append(obj("Walls", None, None, [
+                wall("Keep", -s * WALL, y(A), y(S0 + 0.3)),
+                # Thicker than the train is long: switched on late, under a train already in the
+                # switch, it pushes the train out to one side and can never be straddled.
+                slanted("Deflector", (-s * FACE, y(S0)), (s * (LANE - FACE + 0.05), y(S1)), s, thick=1.8),
+                wall("LaneWall", s * (LANE - WALL), y(S1), y(M))]))
+            group.append(rails("Rails", (0, y(S0 - TRAIN_HALF)), (s * LANE, y(S1 - TRAIN_HALF))))
+    return straight, right, left
+
+def resets():
+    """The reset boxes: after each merge, where every train is back in the middle, and in the
+    switch past the point where a press could still take the train across: there a late press
+    is undone in the next frame and the train rides on straight (to the obstacle's happy stop).
+    That box lies where only a train going straight can be."""
+    too_late_y0, too_late_y1 = 8.1, S1
+    too_late = lambda name, o: trigger(name, [0, o + (too_late_y0 + too_late_y1) / 2], [0.6, R(too_late_y1 - too_late_y0)])
+    return [obj("Unused"),  # child 0 is never tested
+            trigger("MergedA", [0, RESET], [8.0, 1.0]),
+            too_late("TooLateA", 0),
+            trigger("MergedB", [0, HALF + RESET], [8.0, 1.0]),
+            too_late("TooLateB", HALF),
+            trigger("LanesEndB", [0, HALF + M + 0.9], [8.0, 1.0])]
+
+def anim_pulse(name, amount, length):
+    return {"type": "AnimationPlayer", "clips": [{"name": name, "loop": True, "length": length, "tracks": [
+        {"property": "scale.x", "keys": [[0, 1], [length / 2, amount], [length, 1]]},
+        {"property": "scale.y", "keys": [[0, 1], [length / 2, amount], [length, 1]]}]}]}
+
+def ui_button(name, pos, image, size, extra):
+    b = {"type": "Button", "size": size}
+    b.update(extra)
+    return obj(name, pos, [{"type": "Image", "image": image, "size": size}, b])
+
+def call(method, script="mainScriptFinalMini", target="Controller"):
+    return [{"target": target, "script": script, "method": method}]
+
+TRAINS = ["train1_steam", "train2_diesel", "train3_tank", "train4_electric"]
+
+def scene():
+    straight, right, left = lane_groups()
+    objs = []
+    objs.append(obj("Main Camera", [0, -1, -10], [
+        {"type": "Camera", "halfHeight": 5, "aspect": 1.5, "background": "#7CC95A"},
+        {"script": "ShowAdsScript"}, {"type": "Interpolate"}], tag="MainCamera"))
+    # The lead-in below the first segment, where the ride starts.
+    lead = [obj("Bed", [0, -8], [{"type": "Sprite", "image": "white", "size": [8.8, 16], "color": "#E7CFA0", "sortingOrder": -15}]),
+            wall("Left", -WALL, -16, 0), wall("Right", WALL, -16, 0),
+            wall("OuterLeft", -OUTER, -16, 0), wall("OuterRight", OUTER, -16, 0),
+            rails("Rails", (0, -15.2), (0, 0)), trigger("Junction", [0, JUNCTION - HALF], [1.2, 0.6])]
+    for i, yy in enumerate([-13, -9, -5, -1.5]):
+        for s in (1, -1):
+            img = ["ride_tree", "ride_bush", "ride_flowers", "ride_bush"][(i + (s > 0)) % 4]
+            size = {"ride_tree": [2, 2], "ride_bush": [1.4, 1.2], "ride_flowers": [1.0, 0.8]}[img]
+            lead.append(obj("Plant", [s * (5.6 + 0.5 * (i % 2)), yy], [{"type": "Sprite", "image": img, "size": size, "sortingOrder": -5}]))
+    objs.append(obj("LeadIn", None, None, lead))
+    objs.append(obj("LaneRig", None, [{"script": "FollowSegment", "Target": "Train", "SegmentLength": L}], [
+        obj("Straight", None, None, straight, tag="straight"),
+        obj("Right", None, None, right, tag="right"),
+        obj("Left", None, None, left, tag="left"),
+        obj("Resets", None, None, resets(), tag="Trigger")]))
+    objs.append({"prefab": "RideSegment", "name": "Segment"})
+    objs.append(obj("Templates", None, None, [{"prefab": "RideSegment", "name": "Segment"}], active=False))
+    holder = obj("Holder", None, [{"script": "ShowChosenTrain"}],
+                 [obj("Train%d" % (i + 1), None, [{"type": "Sprite", "image": t, "sortingOrder": 6}], rot=90, scale=[0.45, 0.45, 1])
+                  for i, t in enumerate(TRAINS)])
+    objs.append(obj("Train", [0, -5], [
+        {"type": "BoxCollider", "size": [1.0, 1.2]},
+        {"type": "RigidBody", "mass": 0.1, "linearDrag": 2.5, "gravityScale": 0, "fixedRotation": True},
+        {"type": "Interpolate"},
+        {"type": "AnimationPlayer", "clips": [
+            {"name": "Chug", "loop": True, "length": 0.6, "tracks": [
+                {"path": "Holder", "property": "scale.x", "keys": [[0, 1], [0.3, 1.03], [0.6, 1]]},
+                {"path": "Holder", "property": "scale.y", "keys": [[0, 1], [0.3, 1.03], [0.6, 1]]}]},
+            {"name": "TrainTurnRight", "loop": False, "length": 0.8, "tracks": [
+                {"path": "Holder", "property": "rotation.z", "keys": [[0, 0], [0.3, -15], [0.8, 0]]}]}]},
+        {"type": "AudioSource", "clip": "whistle", "playOnStart": True, "volume": 0.8},
+        {"script": "triggerScript", "objName": "Junction"},
+        {"script": "TrainTriggerScript", "gameOverPopUp": "UI/StopPopUp"},
+        {"script": "ScriptTrigger", "objName": "SegmentMarker", "ColliderForInstantiate": "Templates/Segment"},
+        {"script": "LeanWithMotion", "Picture": "Train/Holder"}],
+        [holder, obj("CameraTarget", [0, 4]),
+         # A pointed front: whatever the train meets head-on, it meets a slanted face and slides
+         # off to one side instead of stopping against it.
+         obj("Nose", [0, 0.6], [{"type": "BoxCollider", "size": [0.7071, 0.7071]}], rot=45)]))
+    objs.append(obj("Controller", None, [{"script": "mainScriptFinalMini", "Train": "Train", "FollowObject": "Train/CameraTarget"}]))
+    objs.append(obj("Sounds", None, None, [
+        obj("Chime", None, [{"type": "AudioSource", "clip": "chime", "volume": 0.8}]),
+        obj("Whoosh", None, [{"type": "AudioSource", "clip": "whoosh", "volume": 0.9}])]))
+    objs.append(obj("Sign", None, [{"script": "LaneChangeSign", "sign": "UI/LaneSign", "hideWhile": "UI/StopPopUp", "openSound": "Sounds/Chime", "changeSound": "Sounds/Whoosh"}]))
+    bx, by = 5.9, -3.2
+    glow = lambda n, x: obj(n, [x, by], [{"type": "Image", "image": "lane_glow", "size": [3.4, 3.4]}, anim_pulse("Glow", 1.15, 0.8)])
+    ui = [obj("LaneSign", None, None, [glow("GlowLeft", -bx), glow("GlowRight", bx)], active=False),
+          ui_button("LeftButton", [-bx, by], "button_lane_left", [2.6, 2.6],
+                    {"pressSound": "click", "onPress": call("LeftDown"), "onRelease": call("LeftUp")}),
+          ui_button("RightButton", [bx, by], "button_lane_right", [2.6, 2.6],
+                    {"pressSound": "click", "onPress": call("RightDown"), "onRelease": call("RightUp")})]
+    replay = ui_button("ReplayButton", [-1.9, -1.5], "button_replay", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Replay")})
+    replay["components"].append(anim_pulse("Pulse", 1.08, 1.2))
+    popup = obj("StopPopUp", None, [{"type": "AudioSource", "clip": "boing", "playOnStart": True}], [
+        obj("Dim", None, [{"type": "Image", "image": "dim", "size": [15, 10], "color": [1, 1, 1, 0.45], "touchTarget": True}]),
+        obj("Panel", [0, 0.2], [{"type": "Image", "image": "panel_medium", "size": [9, 6]}]),
+        obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)]),
+        replay,
+        ui_button("HomeButton", [1.9, -1.5], "button_home", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Home")}),
+        obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
+    ui.append(popup)
+    objs.append(obj("UI", None, [{"type": "Canvas"}], ui))
+    objs.append(obj("Fader", None, [{"script": "ScreenFader", "FadingTexture": "fade_black", "FadingSpeed": 0.8}]))
+    return {"objects": objs}
+
+if __name__ == "__main__":
+    json.dump(segment(), open("scenes/prefabs/RideSegment.json", "w"), indent=1)
+    json.dump(scene(), open("scenes/MiniFinalScene.json", "w"), indent=1)
