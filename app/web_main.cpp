@@ -204,6 +204,14 @@ void frame(void*) {
   ++g.frame;
 }
 
+// A point in the engine's screen pixels (the renderer's output) in the canvas's CSS pixels.
+double toCss(ll::Vec2 p, int axis) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(game->window, &ww, &wh);
+  SDL_GetRendererOutputSize(game->sdl, &ow, &oh);
+  return axis == 0 ? p.x * ww / static_cast<double>(ow) : p.y * wh / static_cast<double>(oh);
+}
+
 }  // namespace
 
 // The page calls these (web/index.html).
@@ -232,11 +240,13 @@ EMSCRIPTEN_KEEPALIVE double ll_web_point(const char* path, int axis) {
   if (!game || !path) return NAN;
   const ll::scenario::Lookup found = ll::scenario::findOne(path);
   if (!found.object || !found.object->activeInHierarchy()) return NAN;
-  const ll::Vec2 p = ll::engine().screenPointOf(*found.object);
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(game->window, &ww, &wh);
-  SDL_GetRendererOutputSize(game->sdl, &ow, &oh);
-  return axis == 0 ? p.x * ww / static_cast<double>(ow) : p.y * wh / static_cast<double>(oh);
+  return toCss(ll::engine().screenPointOf(*found.object), axis);
+}
+// The same for the close button of the house advert's card; NaN when no card is up.
+EMSCRIPTEN_KEEPALIVE double ll_web_ad_close(int axis) {
+  if (!game || !game->ads || !game->ads->cardShown()) return NAN;
+  const ll::HouseAds::Rect r = ll::HouseAds::closeRect(ll::engine().screenWidth(), ll::engine().screenHeight());
+  return toCss({r.x + r.w / 2, r.y + r.h / 2}, axis);
 }
 }
 

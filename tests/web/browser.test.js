@@ -18,7 +18,7 @@ after(h.tearDown);
 
 const storedSettings = (page) => page.evaluate((k) => localStorage.getItem(k), SETTINGS_KEY);
 
-test("first run by touch: privacy notice, play, the loading screen, the next scene", async () => {
+test("first run by touch: privacy notice, play, the loading screen, a train chosen", async () => {
   // Everything the first visit fetches, as the server sent it (compressed).
   const { context, page, lines } = await (async () => {
     const context = await h.browser().createBrowserContext();
@@ -73,25 +73,52 @@ test("first run by touch: privacy notice, play, the loading screen, the next sce
   await new Promise((r) => setTimeout(r, 1500));
   await h.shot(page, "web_loading_screen");
   await h.waitForLine(lines, ".....................Loading The Desired Scene.....................", 60000);
-  // The selection comes next where the build has it; without it the game stays, running, on
-  // the loading screen (a scene that cannot load leaves the current one in place).
-  const hasSelection = fs.existsSync(path.join(__dirname, "../../scenes/SelectionScene.json"));
-  if (hasSelection) {
-    await h.waitFor(page, () => Module.ccall("ll_web_scene_name", "string", [], []) === "SelectionScene");
-    await new Promise((r) => setTimeout(r, 1500));
-    await h.shot(page, "web_selection");
-  } else {
-    const frames = await page.evaluate(() => Module._ll_web_frames());
-    await h.waitFor(page, (n) => Module._ll_web_frames() > n + 10, frames);
-  }
+  // The selection: only the red steam engine is open on a first run; a tap chooses it and the
+  // engine scene opens after the loading screen.
+  await h.waitFor(page, () => Module.ccall("ll_web_scene_name", "string", [], []) === "SelectionScene");
+  // The loading screen promised an advert: the house card is up over the selection, and its
+  // close button takes it away.
+  await h.waitFor(page, () => Number.isFinite(Module._ll_web_ad_close(0)));
+  await new Promise((r) => setTimeout(r, 500));
+  await h.shot(page, "web_advert_card");
+  const close = await page.evaluate(() => ({ x: Module._ll_web_ad_close(0), y: Module._ll_web_ad_close(1) }));
+  await page.touchscreen.tap(close.x, close.y);
+  await h.waitFor(page, () => !Number.isFinite(Module._ll_web_ad_close(0)));
+  await h.waitFor(page, () => Number.isFinite(Module.ccall("ll_web_point", "number", ["string", "number"],
+                                                           ["Carousel/Scroll/Train2/Lock", 0])));
+  await new Promise((r) => setTimeout(r, 1500));
+  await h.shot(page, "web_selection");
+  assert.ok(lines.filter((l) => l === "0").length >= 2, "the selection logs the level reached and the last one");
+  await h.tap(page, "Carousel/Scroll/Train1");
+  await h.waitFor(page, () => Module.ccall("ll_web_scene_name", "string", [], []) === "LoadingScene");
+  await h.waitFor(page, () => Module.ccall("ll_web_scene_name", "string", [], []) === "EngineAssembling", undefined,
+                  60000);
+  await new Promise((r) => setTimeout(r, 1500));
+  await h.shot(page, "web_engine_scene");
   const next = await h.sceneName(page);
 
   assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   assert.deepEqual(lines.filter((l) => /^(error|little-loco: cannot)/.test(l)), []);
   const firstFrameMs = await page.evaluate(() => window.llFirstFrameMs);
+  assert.equal(next, "EngineAssembling");
   console.log(`first visit: ${(bytes / MB).toFixed(2)} MB fetched (compressed as served), ` +
-              `first frame ${firstFrameMs.toFixed(0)} ms after navigation; next scene ${next}`);
+              `first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
   assert.ok(bytes > 0 && bytes <= 10 * MB, `the first visit fetched ${bytes} bytes`);
+  await context.close();
+});
+
+// A page cannot close itself: "Yes" on the exit pop-up leaves for the page the parent came from.
+test("yes on the exit pop-up leaves the game for the page before it", async () => {
+  const { context, page } = await h.openGame("");
+  await h.waitFor(page, () => Module._ll_web_frames() > 90);
+  await h.tap(page, "UI/StartPrivacy/AcceptButton");
+  await h.waitFor(page, () => Number.isFinite(Module.ccall("ll_web_point", "number", ["string", "number"],
+                                                           ["UI/PlayButton", 0])));
+  await page.keyboard.press("Escape");
+  await h.waitFor(page, () => Number.isFinite(Module.ccall("ll_web_point", "number", ["string", "number"],
+                                                           ["UI/ExitPopUp/YesButton", 0])));
+  await h.tap(page, "UI/ExitPopUp/YesButton");
+  await page.waitForFunction(() => location.href === "about:blank", { timeout: 10000 });
   await context.close();
 });
 
