@@ -207,6 +207,30 @@ test("a lost WebGL context: drawing comes back when the browser restores it", as
   await context.close();
 });
 
+// Sound starts with the first touch; a hidden page is silent and its game waits, and shown
+// again both go on.
+test("sound starts on the first touch and pauses while the page is hidden", async () => {
+  const { context, page } = await h.openGame("");
+  await h.waitFor(page, () => Module._ll_web_frames() > 90);
+  // Headless chromium lets sound start untouched; a phone's browser holds it suspended, as here.
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  await h.waitFor(page, () => Module.SDL2.audioContext.state === "suspended");
+  await h.tap(page, "UI/StartPrivacy/AcceptButton");
+  await h.waitFor(page, () => Module.SDL2.audioContext.state === "running");
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => value });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (value ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await setHidden(true);
+  await h.waitFor(page, () => Module.SDL2.audioContext.state === "suspended");
+  await setHidden(false);
+  await h.waitFor(page, () => Module.SDL2.audioContext.state === "running");
+  const frames = await page.evaluate(() => Module._ll_web_frames());
+  await h.waitFor(page, (n) => Module._ll_web_frames() > n + 10, frames);
+  await context.close();
+});
+
 test("once loaded, the game starts again with the network gone", async () => {
   const { context, page, lines } = await h.openGame("?log");
   // Installed means every file is kept; from then on the worker answers the page's requests.
