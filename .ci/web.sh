@@ -26,9 +26,9 @@ case $what in
   test)
     shots=$root/build-web/screenshots
     rm -rf "$shots"
+    echo "web: playing the site in headless chromium; screenshots go to $shots"
     SITE=$site SHOTS=$shots NODE_PATH=$root/build-web/node/node_modules:$NODE_PATH \
       node --test --test-concurrency=1 tests/web/
-    echo "web: screenshots in $shots"
     ;;
   *) echo "usage: .ci/web.sh build | serve [PORT] | test" >&2; exit 2 ;;
 esac
