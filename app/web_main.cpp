@@ -156,10 +156,10 @@ void frame(void*) {
   }
   if (g.app.quitRequested()) {
     // A page cannot close itself: it asks the page to leave (back to where the parent came
-    // from), and the game goes on at the main menu if the browser keeps the page open.
+    // from). If the browser keeps the page open, the game goes on where it was (the exit
+    // pop-up's "No" still works), and a later "Yes" asks again.
     g.app = ll::SdlAppControl{};
     EM_ASM({ if (Module.llLeave) Module.llLeave(); });
-    ll::engine().loadScene(kFirstScene);
   }
   if (g.contextRestored) {
     g.contextRestored = false;
