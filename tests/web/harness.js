@@ -14,7 +14,9 @@ const SITE = process.env.SITE;
 const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "ll-shots-"));
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 // A phone held in landscape.
-const VIEWPORT = { width: 960, height: 540, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+// LL_WEB_DPR plays it on a high-density screen (2 or 3 device pixels to a CSS pixel).
+const VIEWPORT = { width: 960, height: 540, deviceScaleFactor: Number(process.env.LL_WEB_DPR) || 1, hasTouch: true,
+                   isMobile: true };
 
 let server, browser, origin;
 
