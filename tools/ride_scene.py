@@ -202,7 +202,11 @@ def scene():
     objs.append(obj("Templates", None, None, [{"prefab": "RideSegment", "name": "Segment"}], active=False))
     holder = obj("Holder", None, [{"script": "ShowChosenTrain"}],
                  [obj("Train%d" % (i + 1), None, [{"type": "Sprite", "image": t, "sortingOrder": 6}], rot=90, scale=[0.45, 0.45, 1])
-                  for i, t in enumerate(TRAINS)])
+                  for i, t in enumerate(TRAINS)]
+                 # The decorated train, worn in place of the plain picture (WearTrainLook); the
+                 # decoration draws it facing left, so it turns the other way to face up the track.
+                 + [{"prefab": "DecoratedTrain", "name": "Look",
+                     "overrides": {"active": False, "transform": {"rotation": [0, 0, -90], "scale": [0.45, 0.45, 1]}}}])
     objs.append(obj("Train", [0, -5], [
         {"type": "BoxCollider", "size": [1.0, 1.2]},
         {"type": "RigidBody", "mass": 0.1, "linearDrag": 2.5, "gravityScale": 0, "fixedRotation": True},
@@ -245,8 +249,34 @@ def scene():
         obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
     ui.append(popup)
     objs.append(obj("UI", None, [{"type": "Canvas"}], ui))
+    objs.extend(little_hands())
     objs.append(obj("Fader", None, [{"script": "ScreenFader", "FadingTexture": "fade_black", "FadingSpeed": 0.8}]))
     return {"objects": objs}
+
+def little_hands():
+    """The train the child decorated, the held home button and the hint hand (docs/little-hands.md)."""
+    look = "Train/Holder/Look/"
+    wear = obj("TrainLook", None, [{"script": "WearTrainLook",
+        "colourGroups": [look + "Colours%d" % i for i in range(1, 5)],
+        "tyreGroups": [look + "TyresOfTrain/Tyres%d" % i for i in range(1, 5)],
+        "decalGroups": [look + "DecalTrain/Shared"] * 3 + [look + "DecalTrain/Electric"],
+        "look": "Train/Holder/Look", "plain": ["Train/Holder/Train%d" % i for i in range(1, 5)]}])
+    dots = []
+    for k in range(12):
+        a = math.pi / 2 - 2 * math.pi * k / 12
+        dots.append(obj("Dot%d" % k, [round(0.86 * math.cos(a), 3), round(0.86 * math.sin(a), 3)],
+                        [{"type": "Image", "image": "ring_dot", "size": [0.3, 0.3]}], active=False))
+    home = obj("HomeUI", None, [{"type": "Canvas"}], [
+        obj("HomeButton", [-6.4, 3.9], [{"type": "Image", "image": "button_home_small", "size": [1.3, 1.3]},
+                                        {"type": "Button", "size": [1.3, 1.3]},
+                                        {"script": "HoldHomeButton", "ring": ["./Ring/Dot%d" % k for k in range(12)]}],
+            [obj("Ring", None, None, dots)])])
+    hint = obj("HintUI", None, [{"type": "Canvas"},
+        {"script": "HintHand", "steps": ["UI/RightButton", "UI/LeftButton", "UI/StopPopUp/ReplayButton"],
+         "targets": [None, None, None], "whenActive": ["UI/LaneSign", "UI/LaneSign", None], "hand": "./Hand"}],
+        [obj("Hand", None, None, [obj("Picture", [0.2, -0.7], [{"type": "Image", "image": "hint_hand", "size": [1.6, 1.6]}])],
+             active=False)])
+    return [wear, home, hint]
 
 if __name__ == "__main__":
     json.dump(segment(), open("scenes/prefabs/RideSegment.json", "w"), indent=1)

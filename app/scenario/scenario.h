@@ -26,6 +26,7 @@ enum class CommandKind {
   Setting,    // setting KEY V
   SetValue,   // set CLASS.FIELD V
   Restart,    // restart
+  Answer,     // answer PATH [wrong]
   ExpectActive,
   ExpectInactive,
   ExpectMissing,

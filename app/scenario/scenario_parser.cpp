@@ -199,6 +199,14 @@ const std::map<std::string, Form, std::less<>>& forms() {
       c.count = p.more() ? p.integer("N", 1, kMaxFrames) : 1;
     });
     add("release", CommandKind::Release, "release", [](LineParser&, Command&) {});
+    add("answer", CommandKind::Answer, "answer PATH [wrong]", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      if (p.more()) {
+        const std::string w = p.word("wrong");
+        if (w != "wrong") p.fail("expected \"wrong\" or nothing after the gate's path, not \"" + w + "\"");
+        c.flag = true;
+      }
+    });
     add("drag", CommandKind::Drag, "drag PATH TO [N]", [](LineParser& p, Command& c) {
       c.path = p.path();
       c.to = p.path("TO");
@@ -433,6 +441,7 @@ ParseResult parseScenario(std::string_view text) {
           break;
         case CommandKind::Tap:
         case CommandKind::Drag:
+        case CommandKind::Answer:
           if (pointerHeld) p.fail("the pointer is already held (release it first)");
           break;
         case CommandKind::Restart:

@@ -7,6 +7,7 @@
 
 #include "app/scenario/object_path.h"
 #include "game/flow/loading_scene.h"
+#include "game/flow/parental_gate.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
@@ -178,6 +179,21 @@ std::string ScenarioRunner::expectNoLog(const Command& c) const {
   return "";
 }
 
+std::string ScenarioRunner::answerGate(GameObject& gateObject, bool wrong) {
+  const game::ParentalGate* gate = gateObject.get<game::ParentalGate>();
+  if (!gate) return "the object carries no ParentalGate";
+  if (!gate->showing()) return "the gate is not showing";
+  std::string digits = gate->answer();
+  if (wrong && !digits.empty()) digits[0] = digits[0] == '9' ? '0' : static_cast<char>(digits[0] + 1);
+  for (char d : digits) {
+    GameObject* key = gateObject.find(std::string("Key") + d);
+    if (!key) return std::string("the gate has no key \"Key") + d + "\"";
+    pointer_ = engine().screenPointOf(*key);
+    host_.tapAt(pointer_);
+  }
+  return "";
+}
+
 std::string ScenarioRunner::execute(const Command& c) {
   // The one object a command's PATH must name.
   GameObject* obj = nullptr;
@@ -204,6 +220,9 @@ std::string ScenarioRunner::execute(const Command& c) {
       pointer_ = engine().screenPointOf(*obj);
       host_.tapAt(pointer_);
       return "";
+    case CommandKind::Answer:
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      return answerGate(*obj, c.flag);
     case CommandKind::Press:
       if (auto e = lookup(c.path); !e.empty()) return e;
       pointer_ = engine().screenPointOf(*obj);

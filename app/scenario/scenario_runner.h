@@ -71,6 +71,9 @@ class ScenarioRunner {
   std::string execute(const Command& c);
   std::string openScene(const std::string& name);
   std::string expectLog(const Command& c);
+  // Types the gate's answer (or, when `wrong`, the answer with its first digit changed) on its
+  // keys "Key0" ... "Key9", one tap each, as a grown-up reading the question would.
+  std::string answerGate(GameObject& gateObject, bool wrong);
   std::string expectNoLog(const Command& c) const;
 
   RunnerOptions options_;

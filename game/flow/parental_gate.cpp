@@ -1,6 +1,7 @@
 #include "game/flow/parental_gate.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/game_object.h"
 
@@ -83,7 +84,7 @@ void ParentalGate::Close() {
 void ParentalGate::playSound(const SoundName& name) {
   // Played on the device, not on this object: the gate hides in the same moment.
   if (name.name.empty()) return;
-  if (const PcmBuffer* clip = soundBank().find(name.name)) audioDevice().play(*clip, false, 1.0f);
+  if (const PcmBuffer* clip = soundBank().find(name.name)) audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
 }
 
 namespace {

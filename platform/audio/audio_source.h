@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/scene/asset_names.h"
 #include "platform/scene/component.h"
 
@@ -21,8 +22,10 @@ class AudioSource final : public ComponentOf<AudioSource> {
   // Plays when the source first becomes active and enabled (set it before then: a source added
   // in code to a live, active object comes on at once).
   bool playOnStart = false;
+  // Background music: follows the music switch instead of the sounds switch (audio_mix.h).
+  bool music = false;
 
-  AudioSource() = default;
+  AudioSource();
   AudioSource(const AudioSource& other);
   ~AudioSource() override;
 
@@ -42,6 +45,9 @@ class AudioSource final : public ComponentOf<AudioSource> {
   float volume() const { return volume_; }
   // 0 ... 1; the voice of its clip follows at once (one-shots keep theirs).
   void setVolume(float v);
+  AudioChannel channel() const { return music ? AudioChannel::Music : AudioChannel::Sounds; }
+  // Puts every voice at its volume under the channel's switch (the switch calls it).
+  void applyChannel();
 
   // The voice of the own clip (0 when none), for tests and diagnostics.
   VoiceId voice() const { return voice_; }
@@ -58,6 +64,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
   float volume_ = 1.0f;
   VoiceId voice_ = 0;
   std::vector<VoiceId> shots_;
+  std::vector<float> shotVolumes_;  // each one-shot's own volume, beside shots_
   std::string warnedClip_;  // the last unknown clip warned about
   bool on_ = false;
   bool everActive_ = false;

@@ -14,6 +14,7 @@ void registerAudioSourceReader() {
     ctx.readSound("clip", a->clip);
     ctx.read("loop", a->loop);
     ctx.read("playOnStart", a->playOnStart);
+    ctx.read("music", a->music);
     float volume = a->volume();
     ctx.read("volume", volume);
     if (!std::isfinite(volume) || volume < 0 || volume > 1) ctx.error("volume", "expected 0 ... 1");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/game_object.h"
 
@@ -43,7 +44,7 @@ void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
 namespace {
 void playOnce(const std::string& sound) {
   if (sound.empty()) return;
-  if (const PcmBuffer* clip = soundBank().find(sound)) audioDevice().play(*clip, false, 1.0f);
+  if (const PcmBuffer* clip = soundBank().find(sound)) audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
 }
 // Copy: an action may add listeners to this very button.
 void runAll(std::vector<std::function<void()>> actions) {

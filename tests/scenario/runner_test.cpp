@@ -9,6 +9,7 @@
 
 #include "app/scenario/object_path.h"
 #include "app/scenario/scenario_runner.h"
+#include "game/flow/parental_gate.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
@@ -391,6 +392,67 @@ TEST(RunnerScreenshots, WrittenOnlyWhenAFolderIsGiven) {
   options.screenshot = [](const std::filesystem::path&) { return std::string("disk full"); };
   ScenarioRunner failing{options};
   EXPECT_EQ(play(failing, scenario), (Failure{2, "screenshot menu", "no screenshot: disk full"}));
+}
+
+}  // namespace
+}  // namespace ll::scenario
+
+namespace ll::scenario {
+namespace {
+
+// A menu whose button asks a gate; passing it writes "passed".
+SceneProvider gateScene() {
+  return [](std::string_view name) -> SceneBuild {
+    auto s = std::make_unique<Scene>(std::string(name));
+    camera(*s);
+    GameObject& ui = s->createRoot("UI");
+    ui.addComponent<Canvas>();
+    GameObject& gateObj = ui.createChild("Gate");
+    gateObj.createChild("Question").addComponent<Text>();
+    auto& gate = gateObj.addComponent<game::ParentalGate>();
+    gate.question = Ref<Text>(gateObj.find("Question")->get<Text>());
+    for (int d = 0; d < 10; ++d) {
+      GameObject& key = gateObj.createChild("Key" + std::to_string(d));
+      key.setLocalPosition({-4.5f + d, -2, 0});
+      Button& b = key.addComponent<Button>();
+      b.size = {0.9f, 0.9f};
+      b.addListener([g = Ref<game::ParentalGate>(&gate), d] {
+        if (auto* p = g.get()) p->Digit(d);
+      });
+    }
+    gateObj.setActive(false);
+    GameObject& ask = ui.createChild("Ask");
+    ask.setLocalPosition({0, 3, 0});
+    Button& b = ask.addComponent<Button>();
+    b.size = {2, 1};
+    b.addListener([g = Ref<game::ParentalGate>(&gate)] {
+      if (auto* p = g.get()) p->ask([] { log::line("passed"); });
+    });
+    return {std::move(s), ""};
+  };
+}
+
+TEST(RunnerGate, AnswerTypesTheRightDigitsOrAWrongOneAndSaysWhenThereIsNoGate) {
+  ScenarioRunner runner{RunnerOptions{gateScene()}};
+  EXPECT_EQ(play(runner,
+                 "scene 0\n"
+                 "frames 1\n"
+                 "tap UI/Ask\n"
+                 "answer UI/Gate wrong\n"
+                 "expect active UI/Gate\n"
+                 "expect nolog \"passed\"\n"
+                 "answer UI/Gate\n"
+                 "expect inactive UI/Gate\n"
+                 "expect log \"passed\"\n"),
+            std::nullopt);
+  const auto hidden = play(runner, "scene 0\nframes 1\nanswer UI/Gate\n");
+  ASSERT_TRUE(hidden);
+  EXPECT_NE(hidden->message.find("not showing"), std::string::npos) << hidden->message;
+  const auto noGate = play(runner, "scene 0\nframes 1\nanswer UI/Ask\n");
+  ASSERT_TRUE(noGate);
+  EXPECT_NE(noGate->message.find("no ParentalGate"), std::string::npos) << noGate->message;
+  EXPECT_TRUE(parseScenario("answer UI/Gate twice\n").error);
+  EXPECT_TRUE(parseScenario("press UI/Ask\nanswer UI/Gate\n").error) << "the pointer must be free";
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The way back to the selection from every building and play scene: a small home button in a
+// corner that acts only when held (a ring of dots lights up around it while it is held, so a
+// stray tap never leaves the scene), and the back key, which goes at once. Both ask for the
+// selection through the loading screen.
+
+#include <vector>
+
+#include "platform/scene/asset_names.h"
+#include "platform/scene/script_registry.h"
+
+namespace ll::game {
+
+class HoldHomeButton final : public Script<HoldHomeButton> {
+ public:
+  static constexpr std::string_view kName = "HoldHomeButton";
+
+  // On an object with a Button (its clicks do nothing; the hold does the work). The ring's dots
+  // light up in list order as the hold goes on; all of them are lit as it acts.
+  std::vector<ObjectRef> ring;
+  // Seconds of real time the button must be held.
+  float holdSeconds = 1.5f;
+  // Where the button and the back key lead: the selection.
+  int homeScene = 2;
+  // The back key goes home too.
+  bool backKey = true;
+  // Played as the hold completes.
+  SoundName leaveSound{"whoosh"};
+
+  void start() override;
+  void update() override;
+
+  // How far the hold has come, 0 ... 1.
+  float progress() const;
+  bool leaving() const { return leaving_; }
+
+ private:
+  void leave();
+  void showRing(float p);
+
+  double held_ = 0;
+  bool leaving_ = false;
+};
+
+}  // namespace ll::game
