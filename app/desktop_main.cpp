@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,8 @@ constexpr const char* kUsage =
 constexpr int kStartWidth = 1280, kStartHeight = 720;
 // The first scene.
 constexpr const char* kFirstScene = "MainMenu";
+// The most frames --frames may ask for: a day at 60 frames a second.
+constexpr long kMaxFrames = 60L * 60 * 60 * 24;
 
 struct Options {
   bool log = false;
@@ -77,11 +80,14 @@ std::optional<std::string> parse(int argc, char** argv, Options& out, bool& help
         continue;
       }
       char* end = nullptr;
+      errno = 0;
       const long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < 0) return "--frames needs a whole number of frames, not \"" + value + "\"";
+      if (value.empty() || *end != '\0' || errno == ERANGE || n < 0 || n > kMaxFrames)
+        return "--frames needs a whole number of frames from 0 to " + std::to_string(kMaxFrames) + ", not \"" +
+               ll::log::printable(value, 40) + "\"";
       out.frames = n;
     } else {
-      return "unknown option \"" + opt + "\"";
+      return "unknown option \"" + ll::log::printable(opt, 40) + "\"";
     }
   }
   return std::nullopt;

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
                        : opt == "--screenshots" ? &args.screenshots
                        : opt == "--assets"      ? &args.assets
                                                 : nullptr;
-    if (!target) return usage("unknown option \"" + opt + "\"");
+    if (!target) return usage("unknown option \"" + ll::log::printable(opt, 40) + "\"");
     if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) return usage(opt + " needs a value");
     *target = argv[++i];
     if (opt == "--scenes") scenesGiven = true;
@@ -87,11 +87,15 @@ int main(int argc, char** argv) {
   if (!scenesGiven) args.scenes = defaultScenesDir();
 
   std::error_code ec;
-  if (!fs::is_regular_file(args.scenario, ec)) return usage("no scenario file at " + args.scenario.string());
-  if (!fs::is_directory(args.scenes, ec)) return usage("no scenes folder at " + args.scenes.string());
+  const auto shownPath = [](const fs::path& p) { return ll::log::printable(p.string(), 200); };
+  if (!fs::is_regular_file(args.scenario, ec)) return usage("no scenario file at " + shownPath(args.scenario));
+  if (!fs::is_directory(args.scenes, ec)) return usage("no scenes folder at " + shownPath(args.scenes));
+  if (fs::file_size(args.scenario, ec) > ll::scenario::kMaxScenarioBytes)
+    return usage(shownPath(args.scenario) + " is larger than " + std::to_string(ll::scenario::kMaxScenarioBytes) +
+                 " bytes");
   const auto text = readFile(args.scenario);
-  if (!text) return usage("cannot read " + args.scenario.string());
-  const std::string label = args.scenario.filename().string();
+  if (!text) return usage("cannot read " + shownPath(args.scenario));
+  const std::string label = ll::log::printable(args.scenario.filename().string(), 100);
 
   const ll::scenario::ParseResult parsed = ll::scenario::parseScenario(*text);
   if (parsed.error) {
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<ll::OffscreenRenderer> renderer;
   if (!args.screenshots.empty()) {
     fs::create_directories(args.screenshots, ec);
-    if (!fs::is_directory(args.screenshots, ec)) return usage("cannot make the folder " + args.screenshots.string());
+    if (!fs::is_directory(args.screenshots, ec)) return usage("cannot make the folder " + shownPath(args.screenshots));
     options.screenshotDir = args.screenshots;
     options.screenshot = [&](const fs::path& file) -> std::string {
       // Made at the first screenshot, so runs that take none load no pictures.

@@ -3,6 +3,7 @@
 // file before anything runs, so a bad line is reported with its number before the game starts.
 // docs/scenarios.md describes the format.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ enum class AdKind { Init, Banner, Hide, Interstitial };
 // The longest wait one command may ask for, in frames (an hour of 1/60 s frames): a typo such as
 // `frames 6000000` fails to parse instead of hanging the run.
 inline constexpr int kMaxFrames = 60 * 60 * 60;
+// A scenario file is at most this large, and each line at most this long.
+inline constexpr std::size_t kMaxScenarioBytes = 4u * 1024 * 1024;
+inline constexpr std::size_t kMaxScenarioLineBytes = 4096;
 // Frames a `drag` takes to move when the scenario does not say.
 inline constexpr int kDefaultDragFrames = 30;
 

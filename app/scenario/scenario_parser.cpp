@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
 #include <map>
 
 #include "app/scenario/scenario.h"
+#include "platform/log/log.h"
 #include "game/flow/loading_scene.h"
 
 namespace ll::scenario {
@@ -25,6 +27,9 @@ struct Line {
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A word from the file as messages show it: in quotes, control and non-ASCII bytes escaped, cut.
+std::string shown(std::string_view w) { return "\"" + log::printable(w, 60) + "\""; }
 
 // Splits a line into bare words and quoted texts. '#' begins a comment where a word could begin.
 Line tokenize(std::string_view text) {
@@ -48,7 +53,7 @@ Line tokenize(std::string_view text) {
           if (i >= text.size()) break;
           const char e = text[i++];
           if (e != '"' && e != '\\') {
-            out.error = std::string("unknown escape \\") + e + " in quoted text (only \\\" and \\\\)";
+            out.error = "unknown escape \\" + log::printable(std::string_view(&e, 1)) + " in quoted text (only \\\" and \\\\)";
             return out;
           }
           t.value += e;
@@ -120,33 +125,33 @@ class LineParser {
   std::string path(const char* what = "PATH") {
     const Token& t = take(what);
     const std::string problem = checkPath(t.value);
-    if (!problem.empty()) fail(std::string(what) + " \"" + t.value + "\": " + problem);
+    if (!problem.empty()) fail(std::string(what) + " " + shown(t.value) + ": " + problem);
     return t.value;
   }
   std::string quoted(const char* what = "\"TEXT\"") {
     const Token& t = take(what);
-    if (!t.quoted) fail(std::string(what) + " must be in double quotes: \"" + t.value + "\"");
+    if (!t.quoted) fail(std::string(what) + " must be in double quotes: " + shown(t.value));
     return t.value;
   }
   int integer(const char* what, long long lo, long long hi) {
     const std::string w = word(what);
     const auto v = toInteger(w);
-    if (!v) fail(std::string(what) + " must be a whole number, not \"" + w + "\"");
+    if (!v) fail(std::string(what) + " must be a whole number, not " + shown(w));
     if (*v < lo || *v > hi)
-      fail(std::string(what) + " " + w + " is out of range " + std::to_string(lo) + " ... " + std::to_string(hi));
+      fail(std::string(what) + " " + shown(w) + " is out of range " + std::to_string(lo) + " ... " + std::to_string(hi));
     return static_cast<int>(*v);
   }
   double number(const char* what) {
     const std::string w = word(what);
     const auto v = parseNumber(w);
-    if (!v) fail(std::string(what) + " must be a number, not \"" + w + "\"");
+    if (!v) fail(std::string(what) + " must be a number, not " + shown(w));
     return *v;
   }
   bool boolean(const char* what) {
     const std::string w = word(what);
     if (w == "true") return true;
     if (w == "false") return false;
-    fail(std::string(what) + " must be true or false, not \"" + w + "\"");
+    fail(std::string(what) + " must be true or false, not " + shown(w));
   }
 
  private:
@@ -168,7 +173,7 @@ void settingKey(LineParser& p, Command& c) {
   if (c.path.empty() || c.path.size() > 64) p.fail("KEY must be 1 to 64 characters");
   for (char ch : c.path)
     if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == '.'))
-      p.fail("KEY \"" + c.path + "\" may hold only letters, digits, '_', '-' and '.'");
+      p.fail("KEY " + shown(c.path) + " may hold only letters, digits, '_', '-' and '.'");
 }
 
 // Every command form, by its leading word(s).
@@ -214,11 +219,11 @@ const std::map<std::string, Form, std::less<>>& forms() {
     });
     add("key", CommandKind::KeyBack, "key back", [](LineParser& p, Command&) {
       const std::string k = p.word("the key");
-      if (k != "back") p.fail("unknown key \"" + k + "\" (the only key is back)");
+      if (k != "back") p.fail("unknown key " + shown(k) + " (the only key is back)");
     });
     add("hold", CommandKind::HoldBack, "hold back N", [](LineParser& p, Command& c) {
       const std::string k = p.word("the key");
-      if (k != "back") p.fail("unknown key \"" + k + "\" (the only key is back)");
+      if (k != "back") p.fail("unknown key " + shown(k) + " (the only key is back)");
       c.count = p.integer("N", 1, kMaxFrames);
     });
     add("online", CommandKind::Online, "online true|false",
@@ -238,7 +243,7 @@ const std::map<std::string, Form, std::less<>>& forms() {
     add("screenshot", CommandKind::Screenshot, "screenshot NAME", [](LineParser& p, Command& c) {
       c.path = p.word("NAME");
       if (!isSafeShotName(c.path))
-        p.fail("NAME \"" + c.path + "\" must be letters, digits, '_', '-' or '.' (not first), at most 100");
+        p.fail("NAME " + shown(c.path) + " must be letters, digits, '_', '-' or '.' (not first), at most 100");
     });
 
     add("expect active", CommandKind::ExpectActive, "expect active PATH",
@@ -313,7 +318,7 @@ const std::map<std::string, Form, std::less<>>& forms() {
               {"interstitial", AdKind::Interstitial}};
           const std::string k = p.word("K");
           const auto it = kinds.find(k);
-          if (it == kinds.end()) p.fail("unknown advert call \"" + k + "\" (init, banner, hide or interstitial)");
+          if (it == kinds.end()) p.fail("unknown advert call " + shown(k) + " (init, banner, hide or interstitial)");
           c.ad = it->second;
           c.count = p.integer("N", 0, INT32_MAX);
         });
@@ -321,7 +326,7 @@ const std::map<std::string, Form, std::less<>>& forms() {
       c.path = p.word("CLASS.FIELD");
       const std::size_t dot = c.path.find('.');
       if (dot == std::string::npos || dot == 0 || dot + 1 == c.path.size())
-        p.fail("\"" + c.path + "\" is not of the form CLASS.FIELD");
+        p.fail(shown(c.path) + " is not of the form CLASS.FIELD");
       c.text = p.take("V").value;
     });
     add("expect timescale", CommandKind::ExpectTimescale, "expect timescale V",
@@ -373,6 +378,8 @@ bool isSafeShotName(std::string_view name) {
 
 ParseResult parseScenario(std::string_view text) {
   ParseResult result;
+  // A byte-order mark, as some editors put at the start of a text file.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   bool pointerHeld = false;
   int lineNo = 0;
   std::size_t pos = 0;
@@ -382,7 +389,19 @@ ParseResult parseScenario(std::string_view text) {
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++lineNo;
 
-    Line line = tokenize(raw);
+    Line line;
+    if (raw.size() > kMaxScenarioLineBytes) {
+      line.error = "the line is longer than " + std::to_string(kMaxScenarioLineBytes) + " bytes";
+    } else {
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        const auto u = static_cast<unsigned char>(raw[i]);
+        if ((u < 0x20 && !isBlank(raw[i])) || u == 0x7f) {
+          line.error = "a control character " + log::printable(raw.substr(i, 1)) + " at column " + std::to_string(i + 1);
+          break;
+        }
+      }
+    }
+    if (line.error.empty()) line = tokenize(raw);
     auto fail = [&](std::string message) {
       std::string source = line.source;
       if (source.empty()) {
@@ -390,7 +409,7 @@ ParseResult parseScenario(std::string_view text) {
         while (s < raw.size() && isBlank(raw[s])) ++s;
         std::size_t e = raw.size();
         while (e > s && isBlank(raw[e - 1])) --e;
-        source = std::string(raw.substr(s, e - s));
+        source = std::string(raw.substr(s, std::min(e - s, kMaxScenarioLineBytes)));
       }
       result.error = ParseError{lineNo, std::move(source), std::move(message)};
     };
@@ -414,7 +433,7 @@ ParseResult parseScenario(std::string_view text) {
     }
     const auto it = head.quoted ? forms().end() : forms().find(key);
     if (it == forms().end()) {
-      fail("unknown command \"" + key + "\"");
+      fail("unknown command " + shown(key));
       return result;
     }
 

@@ -80,7 +80,9 @@ std::string component(const GameObject& o, const char* typeName, T*& out) {
 }  // namespace
 
 std::string formatFailure(const std::string& file, const Failure& f) {
-  return file + ":" + std::to_string(f.line) + ": " + f.source + ": " + f.message;
+  // The line and the message echo the file's words: shown escaped and cut, so nothing in a
+  // scenario reaches the terminal as a control sequence.
+  return file + ":" + std::to_string(f.line) + ": " + log::printable(f.source, 200) + ": " + log::printable(f.message, 1000);
 }
 
 ScenarioRunner::ScenarioRunner(RunnerOptions options)

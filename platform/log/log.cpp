@@ -36,7 +36,28 @@ void toStderr(std::string_view prefix, std::string_view text) {
   std::fflush(stderr);
 }
 
-void engineMessage(std::string_view kind, std::string_view text) {
+// Engine messages name things from files (object names, paths, values): whatever the caller did,
+// no control byte but the line break reaches the terminal, and one message stays bounded.
+std::string safeMessage(std::string_view text) {
+  std::string out;
+  const std::string_view kept = text.substr(0, kMaxEngineMessageBytes);
+  out.reserve(kept.size() + 8);
+  for (char c : kept) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\n') || u == 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", u);
+      out += hex;
+    } else {
+      out.push_back(c);
+    }
+  }
+  if (text.size() > kept.size()) out += "...";
+  return out;
+}
+
+void engineMessage(std::string_view kind, std::string_view raw) {
+  const std::string text = safeMessage(raw);
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   std::string prefix = "little-loco: ";

@@ -15,6 +15,10 @@ inline constexpr std::size_t kMaxCapturedLines = 10'000;
 // At most this many engine messages are kept, dropped the same way.
 inline constexpr std::size_t kMaxEngineMessages = 1'000;
 
+// An engine message is cut after this many bytes, and its control bytes other than the line
+// break are written as \xNN.
+inline constexpr std::size_t kMaxEngineMessageBytes = 256 * 1024;
+
 // A script's diagnostic line: captured; echoed to stderr only when echo is on.
 void line(std::string_view text);
 // An engine warning: always to stderr as "little-loco: warning: <text>"; kept in

@@ -31,6 +31,11 @@ constexpr float kFriction = 0.4f;
 constexpr float kMinHalfExtent = 0.005f;  // m
 constexpr float kMinMass = 1e-4f;         // kg
 constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
+// Box2D asserts on shapes whose corners a float cannot tell apart and on placements that are not
+// finite; these keep what it is handed well inside what a float resolves.
+constexpr float kMaxBodyCoordinate = 100'000;  // m, a body's position on each axis
+constexpr float kMaxShapeCentre = 10'000;      // m, a box's centre from its body on each axis
+constexpr float kMaxHalfExtent = 100'000;      // m
 
 std::uint64_t keyOf(Handle h) { return (std::uint64_t{h.index} << 32) | h.generation; }
 
@@ -58,9 +63,21 @@ struct BoxShape {
   friend bool operator==(const BoxShape&, const BoxShape&) = default;
 };
 
-bool finite(const BoxShape& s) {
-  return std::isfinite(s.hx) && std::isfinite(s.hy) && std::isfinite(s.cx) && std::isfinite(s.cy) &&
-         std::isfinite(s.angle);
+bool within(float v, float limit) { return std::fabs(v) <= limit; }  // false for NaN
+
+bool solvable(const BoxShape& s) {
+  return within(s.hx, kMaxHalfExtent) && within(s.hy, kMaxHalfExtent) && within(s.cx, kMaxShapeCentre) &&
+         within(s.cy, kMaxShapeCentre) && std::isfinite(s.angle);
+}
+
+// Settings scripts may change at run time, made safe for Box2D's checks.
+float damping(float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; }
+float gravityScaleOf(float v) { return std::isfinite(v) ? v : 1.0f; }
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+bool placeable(const WorldTransform& w) {
+  return within(w.position.x, kMaxBodyCoordinate) && within(w.position.y, kMaxBodyCoordinate) &&
+         std::isfinite(w.rotation.z);
 }
 
 BoxShape shapeIn(const BoxCollider& c, const GameObject& bodyObject) {
@@ -189,9 +206,9 @@ struct PhysicsWorld::Impl {
       def.angle = w.rotation.z * kDegToRad;
       if (rb) {
         def.fixedRotation = rb->fixedRotation;
-        def.linearDamping = rb->linearDrag;
-        def.angularDamping = rb->angularDrag;
-        def.gravityScale = rb->gravityScale;
+        def.linearDamping = damping(rb->linearDrag);
+        def.angularDamping = damping(rb->angularDrag);
+        def.gravityScale = gravityScaleOf(rb->gravityScale);
       }
       Body b;
       b.body = world.CreateBody(&def);
@@ -222,9 +239,10 @@ struct PhysicsWorld::Impl {
         GameObject& bodyObject = rb ? rb->object() : o;
         const BoxShape shape = shapeIn(*c, bodyObject);
         const std::uint64_t ck = keyOf(c->handle());
-        if (!finite(shape)) {
+        if (!solvable(shape) || !placeable(bodyObject.world())) {
           if (warned.insert(ck).second)
-            log::warning("box collider on \"" + log::printable(o.name()) + "\" left out of physics: its size or placement is not a finite number");
+            log::warning("box collider on \"" + log::printable(o.name(), 60) +
+                         "\" left out of physics: its size or placement is not finite or too far out to solve");
           continue;
         }
         Body& body = bodyFor(bodyKey, bodyObject, rb);
@@ -260,7 +278,9 @@ struct PhysicsWorld::Impl {
   void sync() {
     for (auto& [k, b] : bodies) b.seen = false;
     for (auto& [k, f] : fixtures) f.seen = false;
-    for (const Ref<RigidBody>& r : live) bodyFor(keyOf(r.handle()), r->object(), r.get());
+    // A body whose object went out of reach is dropped (and made again once it is back).
+    for (const Ref<RigidBody>& r : live)
+      if (placeable(r->object().world())) bodyFor(keyOf(r.handle()), r->object(), r.get());
     gatherColliders();
     // Leavers: fixtures of colliders gone or switched off, then bodies nobody needs.
     for (auto it = fixtures.begin(); it != fixtures.end();) {
@@ -293,9 +313,9 @@ struct PhysicsWorld::Impl {
           b.body->SetFixedRotation(rb->fixedRotation);
           b.shapesChanged = true;
         }
-        b.body->SetLinearDamping(std::max(0.0f, rb->linearDrag));
-        b.body->SetAngularDamping(std::max(0.0f, rb->angularDrag));
-        b.body->SetGravityScale(rb->gravityScale);
+        b.body->SetLinearDamping(damping(rb->linearDrag));
+        b.body->SetAngularDamping(damping(rb->angularDrag));
+        b.body->SetGravityScale(gravityScaleOf(rb->gravityScale));
         if (type == b2_dynamicBody && (b.shapesChanged || b.massGiven != rb->mass)) {
           giveMass(*b.body, rb->mass);
           b.massGiven = rb->mass;
@@ -334,20 +354,25 @@ struct PhysicsWorld::Impl {
 
   void applyInputs() {
     for (const Ref<RigidBody>& r : live) {
-      Body& b = bodies.at(keyOf(r.handle()));
+      auto it = bodies.find(keyOf(r.handle()));
       Vec2 force, impulse;
       bool velocitySet = false;
       PhysicsWorld::takeInputs(*r, force, impulse, velocitySet);
-      if (velocitySet) b.body->SetLinearVelocity(b2Vec2(r->velocity().x, r->velocity().y));
+      if (it == bodies.end()) continue;
+      Body& b = it->second;
+      if (velocitySet && finite(r->velocity())) b.body->SetLinearVelocity(b2Vec2(r->velocity().x, r->velocity().y));
       if (b.body->GetType() != b2_dynamicBody) continue;
-      if (impulse.x != 0 || impulse.y != 0) b.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
-      if (force.x != 0 || force.y != 0) b.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+      if ((impulse.x != 0 || impulse.y != 0) && finite(impulse))
+        b.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
+      if ((force.x != 0 || force.y != 0) && finite(force)) b.body->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
     }
   }
 
   void writeBack() {
     for (const Ref<RigidBody>& r : live) {
-      Body& b = bodies.at(keyOf(r.handle()));
+      auto it = bodies.find(keyOf(r.handle()));
+      if (it == bodies.end()) continue;
+      Body& b = it->second;
       GameObject* o = b.object.get();
       if (!o) continue;
       if (b.body->GetType() == b2_staticBody) {

@@ -277,7 +277,10 @@ void AnimationPlayer::advance(float dt) {
 
   // A looping clip passes its end: finish this pass, then any whole passes, then the new one.
   time_ = std::fmod(to, len);
-  const int passes = static_cast<int>(std::lround((to - time_) / len));
+  // Counted in double and capped before it becomes an int: a clip of a few nanoseconds passes
+  // its end more times in one step than an int holds.
+  const double passCount = std::round((to - time_) / len);
+  const int passes = passCount < kMaxPassesPerStep + 1.0 ? static_cast<int>(passCount) : kMaxPassesPerStep + 1;
   pose(*c, time_);
   if (!fireEvents(*c, from, len, fromIncluded)) return;
   const int whole = std::min(passes - 1, kMaxPassesPerStep);

@@ -39,12 +39,22 @@ bool isChildPath(const std::string& path) {
   }
 }
 
+// Key times in seconds and values (positions, degrees, scales, colour channels) stay within
+// this, so the clip samples finite numbers.
+constexpr double kMaxKeyNumber = 100'000;
+
+bool keyNumber(const json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= kMaxKeyNumber)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
 bool readKey(const json& k, bool active, AnimationKey& out) {
-  if (!k.is_array() || k.size() != 2 || !k[0].is_number()) return false;
-  out.time = k[0].get<float>();
+  if (!k.is_array() || k.size() != 2 || !keyNumber(k[0], out.time)) return false;
   if (active && k[1].is_boolean()) out.value = k[1].get<bool>() ? 1.0f : 0.0f;
-  else if (k[1].is_number()) out.value = k[1].get<float>();
-  else return false;
+  else if (!keyNumber(k[1], out.value)) return false;
   return !active || out.value == 0 || out.value == 1;
 }
 
@@ -60,7 +70,7 @@ void readTrack(ReadContext& clip, std::size_t index, const json& entry, Animatio
   if (auto p = animPropertyFromName(property)) {
     track.property = *p;
   } else {
-    ctx.error("property", (property.empty() ? std::string("missing") : "unknown \"" + property + "\"") +
+    ctx.error("property", (property.empty() ? std::string("missing") : "unknown " + shown(property)) +
                               "; expected one of: " + propertyNames());
     return;
   }
@@ -72,7 +82,8 @@ void readTrack(ReadContext& clip, std::size_t index, const json& entry, Animatio
   for (std::size_t i = 0; i < keys->size(); ++i) {
     AnimationKey k;
     if (!readKey((*keys)[i], active, k)) {
-      ctx.error(indexed("keys", i), active ? "expected [time, 0 or 1]" : "expected [time, value] with two numbers");
+      ctx.error(indexed("keys", i), active ? "expected [time, 0 or 1]"
+                                           : "expected [time, value] with two numbers within -100000 ... 100000");
       return;
     }
     if (k.time < 0) {
@@ -87,7 +98,7 @@ void readTrack(ReadContext& clip, std::size_t index, const json& entry, Animatio
   }
 
   if (!isChildPath(track.path)) {
-    ctx.error("path", "\"" + track.path + "\" is not a path below the animated object (names or #N, no . or ..)");
+    ctx.error("path", shown(track.path) + " is not a path below the animated object (names or #N, no . or ..)");
     return;
   }
   const bool colour = track.property >= AnimProperty::ColorR && track.property <= AnimProperty::ColorA;
@@ -125,12 +136,12 @@ void readEvent(ReadContext& clip, std::size_t index, const json& entry, Animatio
   if (!e.script.empty()) {
     const ScriptClass* cls = ScriptRegistry::instance().find(e.script);
     if (!cls) {
-      ctx.error("script", "unknown script class \"" + e.script + "\"");
+      ctx.error("script", "unknown script class " + shown(e.script));
       return;
     }
     const bool known = e.routine ? cls->routines.count(e.action) > 0 : cls->actions.count(e.action) > 0;
     if (!known) {
-      ctx.error(kind, "\"" + e.action + "\" is not " + (e.routine ? "a routine" : "an action") + " of script " + e.script);
+      ctx.error(kind, shown(e.action) + " is not " + (e.routine ? "a routine" : "an action") + " of script " + shown(e.script));
       return;
     }
   }
@@ -169,7 +180,7 @@ void readClip(ReadContext& list, std::size_t index, const json& entry, Animation
   if (clip.name.empty()) ctx.error("name", "missing; expected the state name this clip plays as");
   for (std::size_t i = 0; i < index; ++i)
     if (!clip.name.empty() && player.clips[i].name == clip.name)
-      ctx.error("name", "\"" + clip.name + "\" is already the name of clips[" + std::to_string(i) + "]");
+      ctx.error("name", shown(clip.name) + " is already the name of clips[" + std::to_string(i) + "]");
   if (!std::isfinite(clip.length) || clip.length < 0) ctx.error("length", "expected seconds, 0 or more");
 
   if (tracks) {
@@ -218,7 +229,7 @@ void registerAnimationPlayerReader() {
     if (!player->defaultState.empty()) {
       bool found = false;
       for (const AnimationClip& c : player->clips) found |= c.name == player->defaultState;
-      if (!found) ctx.error("defaultState", "no clip is named \"" + player->defaultState + "\"");
+      if (!found) ctx.error("defaultState", "no clip is named " + shown(player->defaultState));
     }
     return player;
   });

@@ -17,6 +17,8 @@ const bool kReadersRegistered = (registerEffectComponentReaders(), true);
 // Rate counts are rounded up when this close to a whole particle, so frame steps that add
 // up to one second give exactly `rate` particles.
 constexpr double kRateSlack = 1e-3;
+// Particles per second the rate counts at most; the pool caps what is born anyway.
+constexpr double kMaxRate = 1e6;
 // A particle this close to the end of its life counts as dead (float steps of 1/60 s).
 constexpr float kLifeSlack = 1e-5f;
 // A step longer than this many looping cycles plays these cycles only.
@@ -144,10 +146,13 @@ void ParticleEmitter::burstsIn(double from, double to, bool fromIncluded) {
 }
 
 void ParticleEmitter::emitByRate(double seconds) {
-  if (rate <= 0 || seconds <= 0) return;
+  if (!(rate > 0) || !(seconds > 0)) return;  // NaN as well
   // Counted from the emission time as a whole, so no rounding piles up from frame to frame.
   rt_.emitTime += seconds;
-  const auto due = static_cast<std::uint64_t>(std::floor(rate * rt_.emitTime + kRateSlack));
+  // A rate set in code may be anything; the count is kept in what a 64-bit counter holds.
+  const double wanted = std::floor(std::min(static_cast<double>(rate), kMaxRate) * rt_.emitTime + kRateSlack);
+  if (!(wanted < 1.8e19)) return;
+  const auto due = static_cast<std::uint64_t>(wanted);
   if (due > rt_.rateBorn) {
     const std::uint64_t n = due - rt_.rateBorn;
     rt_.rateBorn = due;

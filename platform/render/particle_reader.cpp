@@ -7,6 +7,7 @@
 #include "platform/render/effect_readers.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll::detail {
 
@@ -16,6 +17,13 @@ using nlohmann::json;
 
 // The largest pool a scene file may ask for.
 constexpr int kMaxPoolSize = 2000;
+// The largest values a scene file may give (seconds, particles per second, units per second and
+// per second squared, units, degrees and degrees per second).
+constexpr float kMaxSeconds = 3600;
+constexpr float kMaxRate = 10'000;
+constexpr float kMaxSpeed = 1000;
+constexpr float kMaxDistance = 1000;
+constexpr float kMaxDegrees = 100'000;
 
 void requireNonNegative(ReadContext& ctx, std::string_view field, float value) {
   if (!std::isfinite(value) || value < 0) ctx.error(field, "expected a number of 0 or more");
@@ -78,11 +86,26 @@ void registerParticleEmitterReader() {
     if (!std::isfinite(e->lifetime) || e->lifetime <= 0) ctx.error("lifetime", "expected seconds above 0");
     if (e->maxParticles < 1 || e->maxParticles > kMaxPoolSize)
       ctx.error("maxParticles", "expected 1 ... " + std::to_string(kMaxPoolSize));
+    else
+      ctx.spend("maxParticles", "particles in emitter pools", static_cast<std::size_t>(e->maxParticles),
+                kMaxSceneParticles);
     requireNonNegative(ctx, "rate", e->rate);
     requireNonNegative(ctx, "speedJitter", e->speedJitter);
     requireNonNegative(ctx, "radius", e->radius);
     requireNonNegative(ctx, "startSize", e->startSize);
     requireNonNegative(ctx, "endSize", e->endSize);
+    // Upper limits far past any effect, so positions and counts stay finite.
+    ctx.within("duration", e->duration, 0, kMaxSeconds);
+    ctx.within("lifetime", e->lifetime, 0, kMaxSeconds);
+    ctx.within("rate", e->rate, 0, kMaxRate);
+    ctx.within("startSpeed", e->startSpeed, -kMaxSpeed, kMaxSpeed);
+    ctx.within("speedJitter", e->speedJitter, 0, kMaxSpeed);
+    ctx.within("gravity", e->gravity, -kMaxSpeed, kMaxSpeed);
+    ctx.within("radius", e->radius, 0, kMaxDistance);
+    ctx.within("startSize", e->startSize, 0, kMaxDistance);
+    ctx.within("endSize", e->endSize, 0, kMaxDistance);
+    ctx.within("direction", e->direction, -kMaxDegrees, kMaxDegrees);
+    ctx.within("spin", e->spin, -kMaxDegrees, kMaxDegrees);
     if (!std::isfinite(e->spread) || e->spread < 0 || e->spread > 360) ctx.error("spread", "expected degrees, 0 ... 360");
     return e;
   });

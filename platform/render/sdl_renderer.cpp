@@ -15,6 +15,22 @@ namespace ll {
 
 namespace {
 
+// Rectangles beyond this many pixels from the origin, or larger, are far off any screen: they are
+// dropped before SDL turns them into integers.
+constexpr float kMaxPixels = 1 << 20;
+// A turned or mirrored picture whose turned box is this many times the output's area is left
+// out: the software renderer turns the whole of it, which takes seconds, to show a sliver.
+constexpr float kMaxTurnedAreaPerOutput = 16;
+// The tallest line of text drawn and the widest wrap, in pixels: a font opened larger would
+// need glyph images of gigabytes.
+constexpr float kMaxTextLinePixels = 2048;
+constexpr float kMaxTextWrapPixels = 16384;
+
+bool drawable(const SDL_FRect& r) {
+  return std::fabs(r.x) <= kMaxPixels && std::fabs(r.y) <= kMaxPixels && r.w > 0 && r.w <= kMaxPixels && r.h > 0 &&
+         r.h <= kMaxPixels;  // false for NaN too
+}
+
 Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
@@ -118,7 +134,14 @@ const TextureInfo* SdlRenderer::picture(const std::string& name) {
 
 void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c,
                        bool clip) {
-  if (dst.w <= 0 || dst.h <= 0) return;
+  if (!drawable(dst) || !std::isfinite(angle)) return;
+  if (angle != 0 || flip != SDL_FLIP_NONE) {
+    // What the software renderer turns is the box around the turned picture.
+    const double a = angle * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    const double boxArea = (dst.w * c + dst.h * s) * (dst.w * s + dst.h * c);
+    if (boxArea > kMaxTurnedAreaPerOutput * outputArea_) return;
+  }
   DrawCommand cmd;
   if (tex) {
     cmd.texture = tex->texture;
@@ -153,6 +176,7 @@ void SdlRenderer::drawFrame() {
   const Camera* camPtr = engine().mainCamera();
   Frame f{camPtr ? &drawnCamera(*camPtr) : &fallbackCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
+  outputArea_ = f.w * f.h;
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
@@ -333,8 +357,11 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   if (text.text.empty()) return;
   const SDL_FRect r = uiRect(text, *f.cam, f.w, f.h);
   const float scaleY = std::abs(text.object().world().scale.y);
-  const int lineHeight = static_cast<int>(std::lround(text.fontSize * scaleY * f.ppu));
-  const TextureInfo* tex = texts_.get(text.text, lineHeight, static_cast<int>(r.w), text.bold, text.align);
+  const float linePixels = text.fontSize * scaleY * f.ppu;
+  if (!(linePixels >= 0.5f && linePixels <= kMaxTextLinePixels) || !(r.w <= kMaxTextWrapPixels)) return;
+  const int lineHeight = static_cast<int>(std::lround(linePixels));
+  const int wrap = r.w > 0 ? static_cast<int>(r.w) : 0;
+  const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
   if (!tex) return;
   const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
   float x = r.x + (r.w - w) * 0.5f;

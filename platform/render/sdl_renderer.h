@@ -109,6 +109,7 @@ class SdlRenderer {
   std::set<std::string, std::less<>> warnedMissing_;
   std::vector<DrawCommand> commands_;
   Viewport view_;
+  float outputArea_ = 0;  // pixels of this frame's output
   struct OverlayEntry {
     int id;
     Overlay fn;

@@ -58,6 +58,11 @@ std::string SdlTextCache::loadFonts(const std::filesystem::path& fontDir) {
   return {};
 }
 
+namespace {
+// The most pixels one text's picture may take (64 MB).
+constexpr double kMaxTextPixels = 16.0 * 1024 * 1024;
+}  // namespace
+
 TTF_Font* SdlTextCache::font(bool bold, int lineHeightPx) {
   const auto key = std::make_pair(bold, lineHeightPx);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
@@ -73,6 +78,9 @@ TTF_Font* SdlTextCache::font(bool bold, int lineHeightPx) {
 const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, int wrapWidthPx, bool bold,
                                      TextAlign align) {
   if (text.empty() || lineHeightPx <= 0) return nullptr;
+  // No glyph is wider than its line is high, so this bounds the picture the text becomes: a long
+  // text at a large size would otherwise ask for hundreds of megabytes in one go.
+  if (static_cast<double>(text.size()) * lineHeightPx * lineHeightPx > kMaxTextPixels) return nullptr;
   wrapWidthPx = std::max(0, wrapWidthPx);
   Key key{std::string(text), lineHeightPx, wrapWidthPx, bold, static_cast<int>(align)};
   if (auto it = entries_.find(key); it != entries_.end()) {

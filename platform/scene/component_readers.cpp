@@ -1,6 +1,8 @@
 #include "platform/scene/component_readers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -8,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/log.h"
 #include "platform/scene/asset_catalog.h"
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
@@ -53,10 +56,35 @@ Registries& registries() {
 
 std::string got(const json& v) { return std::string(", got ") + v.type_name(); }
 
+// A JSON number that stays finite as a float; larger ones would turn into infinity.
 bool readNumber(const json& v, float& out) {
   if (!v.is_number()) return false;
-  out = v.get<float>();
+  const double d = v.get<double>();
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return false;
+  out = static_cast<float>(d);
   return true;
+}
+
+// A number, or a list holding one, too large for a float: said so rather than "got number".
+bool tooLargeForFloat(const json& v) {
+  if (v.is_number()) {
+    float ignored = 0;
+    return !readNumber(v, ignored);
+  }
+  if (!v.is_array()) return false;
+  for (const json& e : v)
+    if (e.is_number() && tooLargeForFloat(e)) return true;
+  return false;
+}
+
+std::string gotNumberOr(const json& v) {
+  return tooLargeForFloat(v) ? ", got a number too large for a float (beyond 3.4e38)" : got(v);
+}
+
+std::string number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
 }
 
 bool readInt(const json& v, int& out) {
@@ -121,7 +149,7 @@ void readList(ReadContext& ctx, std::string_view field, const json* v, std::vect
   for (std::size_t i = 0; i < v->size(); ++i) {
     T item{};
     if (!one((*v)[i], item)) {
-      ctx.error(std::string(field) + "[" + std::to_string(i) + "]", std::string("expected ") + what + got((*v)[i]));
+      ctx.error(std::string(field) + "[" + std::to_string(i) + "]", std::string("expected ") + what + gotNumberOr((*v)[i]));
       ok = false;
     }
     list.push_back(item);
@@ -130,6 +158,8 @@ void readList(ReadContext& ctx, std::string_view field, const json* v, std::vect
 }
 
 }  // namespace
+
+std::string shown(std::string_view value) { return "\"" + log::printable(value, 60) + "\""; }
 
 // ReadContext ----------------------------------------------------------------------------
 
@@ -146,6 +176,36 @@ std::string ReadContext::fieldLabel(std::string_view field) const {
 
 void ReadContext::error(std::string_view field, std::string_view what) {
   state_->error(fieldLabel(field) + ": " + std::string(what));
+}
+
+bool ReadContext::spend(std::string_view field, std::string_view what, std::size_t amount, std::size_t limit) {
+  auto it = state_->spent.find(what);
+  if (it == state_->spent.end()) it = state_->spent.emplace(std::string(what), 0).first;
+  const bool wasWithin = it->second <= limit;
+  it->second += amount;
+  if (it->second <= limit) return true;
+  if (wasWithin)
+    error(field, "the scene holds more than " + std::to_string(limit) + " " + std::string(what) + " (prefabs included)");
+  return false;
+}
+
+bool ReadContext::within(std::string_view field, float value, float lo, float hi) {
+  if (value >= lo && value <= hi) return true;
+  error(field, "expected a value within " + number(lo) + " ... " + number(hi) + ", got " + number(value));
+  return false;
+}
+
+bool ReadContext::within(std::string_view field, Vec2 value, float lo, float hi) {
+  return within(field, Vec3{value.x, value.y, lo}, lo, hi);
+}
+
+bool ReadContext::within(std::string_view field, Vec3 value, float lo, float hi) {
+  for (int i = 0; i < 3; ++i)
+    if (!(value[i] >= lo && value[i] <= hi)) {
+      error(field, "expected numbers within " + number(lo) + " ... " + number(hi) + ", got " + number(value[i]));
+      return false;
+    }
+  return true;
 }
 
 bool ReadContext::has(std::string_view field) const {
@@ -168,7 +228,7 @@ void ReadContext::finish() {
       if (k == "type" || k == "script" || k == "enabled") continue;
       known += known.empty() ? k : ", " + k;
     }
-    error(it.key(), known.empty() ? std::string("unknown field; ") + label_ + " has no fields"
+    error(log::printable(it.key(), 60), known.empty() ? std::string("unknown field; ") + label_ + " has no fields"
                                   : "unknown field; expected one of: " + known);
   }
 }
@@ -186,7 +246,7 @@ void ReadContext::read(std::string_view field, int& out) {
 
 void ReadContext::read(std::string_view field, float& out) {
   const json* v = take(field);
-  if (v && !readNumber(*v, out)) error(field, "expected a number" + got(*v));
+  if (v && !readNumber(*v, out)) error(field, "expected a number" + gotNumberOr(*v));
 }
 
 void ReadContext::read(std::string_view field, bool& out) {
@@ -208,7 +268,7 @@ void ReadContext::read(std::string_view field, Vec2& out) {
   if (!v) return;
   float f[2] = {0, 0};
   if (readVec(*v, 2, 2, f)) out = {f[0], f[1]};
-  else error(field, "expected [x, y] numbers" + got(*v));
+  else error(field, "expected [x, y] numbers" + gotNumberOr(*v));
 }
 
 void ReadContext::read(std::string_view field, Vec3& out) {
@@ -216,20 +276,21 @@ void ReadContext::read(std::string_view field, Vec3& out) {
   if (!v) return;
   float f[3] = {0, 0, out.z};  // [x, y] keeps z (a scale's 1, a position's depth)
   if (readVec(*v, 2, 3, f)) out = {f[0], f[1], f[2]};
-  else error(field, "expected [x, y] or [x, y, z] numbers" + got(*v));
+  else error(field, "expected [x, y] or [x, y, z] numbers" + gotNumberOr(*v));
 }
 
 void ReadContext::read(std::string_view field, Color& out) {
   const json* v = take(field);
-  if (v && !readColor(*v, out)) error(field, "expected a colour [r, g, b] or [r, g, b, a] in 0..1, or \"#RRGGBB\"" + got(*v));
+  if (v && !readColor(*v, out))
+    error(field, "expected a colour [r, g, b] or [r, g, b, a] in 0..1, or \"#RRGGBB\"" + gotNumberOr(*v));
 }
 
 void ReadContext::checkAsset(std::string_view field, const std::string& name, bool image) {
   const AssetCatalog* cat = state_->assets;
   if (!cat || name.empty()) return;
   if (image ? cat->hasImage(name) : cat->hasSound(name)) return;
-  error(field, std::string("unknown ") + (image ? "picture" : "sound") + " \"" + name +
-                   "\"; expected a name from the asset catalogue");
+  error(field, std::string("unknown ") + (image ? "picture" : "sound") + " " + shown(name) +
+                   "; expected a name from the asset catalogue");
 }
 
 void ReadContext::readImage(std::string_view field, std::string& out) {

@@ -26,6 +26,10 @@ struct LoadState;
 struct ObjectDef;
 }  // namespace detail
 
+// A value from a file as messages show it: in double quotes, control and non-ASCII bytes
+// escaped, cut after a few dozen bytes.
+std::string shown(std::string_view value);
+
 // What a reference field asks of the object it names: nothing (any object), or a component.
 struct RefNeed {
   std::string componentType;                             // for messages; empty = any object
@@ -103,6 +107,15 @@ class ReadContext {
   const nlohmann::json* take(std::string_view field);
   // Records an error on a field: "<file>: <object path>: <label>.<field>: <what>".
   void error(std::string_view field, std::string_view what);
+  // Counts `amount` of something a whole scene holds a limited amount of (particles, say) and
+  // records one error on this field when the scene's total passes `limit`. Returns whether the
+  // total is within it.
+  bool spend(std::string_view field, std::string_view what, std::size_t amount, std::size_t limit);
+  // Records an error on a field unless the value (each coordinate of a vector) lies within
+  // lo ... hi. Returns whether it does.
+  bool within(std::string_view field, float value, float lo, float hi);
+  bool within(std::string_view field, Vec2 value, float lo, float hi);
+  bool within(std::string_view field, Vec3 value, float lo, float hi);
   // A context over a nested JSON object (an entry of a list, say) whose fields are reported as
   // "<label>.<field>". Call finish() on it to report the fields nobody read.
   ReadContext nested(std::string_view field, const nlohmann::json& object);

@@ -9,6 +9,7 @@
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_limits.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::detail {
@@ -27,7 +28,15 @@ struct ScriptCall {
   }
 };
 
-void readUi(ReadContext& ctx, UiElement& ui) { ctx.read("size", ui.size); }
+// Sizes and offsets in units, within what the transform limit allows a position.
+constexpr float kMaxExtent = kMaxTransformValue;
+// A text's line height in units: a whole view is 10 high.
+constexpr float kMaxFontSize = 100;
+
+void readUi(ReadContext& ctx, UiElement& ui) {
+  ctx.read("size", ui.size);
+  ctx.within("size", ui.size, -kMaxExtent, kMaxExtent);
+}
 
 void readAction(ReadContext& list, std::string_view listField, std::size_t index, const json& entry,
                 std::vector<std::function<void()>>& out) {
@@ -49,7 +58,7 @@ void readAction(ReadContext& list, std::string_view listField, std::size_t index
   }
   const ScriptClass* cls = ScriptRegistry::instance().find(className);
   if (!cls) {
-    ctx.error("script", "unknown script class \"" + className + "\"");
+    ctx.error("script", "unknown script class " + shown(className));
     return;
   }
   if (method.empty()) {
@@ -79,7 +88,7 @@ void readAction(ReadContext& list, std::string_view listField, std::size_t index
       names(cls->actions);
       names(cls->routines);
     }
-    ctx.error("method", "\"" + method + "\" is not " + (hasArg ? "an int action" : "an action or routine") +
+    ctx.error("method", shown(method) + " is not " + (hasArg ? "an int action" : "an action or routine") +
                             " of script " + className + (known.empty() ? "" : "; it has:" + known));
     return;
   }
@@ -120,6 +129,7 @@ void registerCoreComponentReaders() {
     ctx.read("color", s->color);
     ctx.read("sortingOrder", s->sortingOrder);
     ctx.read("size", s->size);
+    ctx.within("size", s->size, -kMaxExtent, kMaxExtent);
     ctx.read("flipX", s->flipX);
     return s;
   });
@@ -128,6 +138,8 @@ void registerCoreComponentReaders() {
     ctx.read("size", c->size);
     ctx.read("offset", c->offset);
     ctx.read("isTrigger", c->isTrigger);
+    ctx.within("size", c->size, -kMaxExtent, kMaxExtent);
+    ctx.within("offset", c->offset, -kMaxExtent, kMaxExtent);
     return c;
   });
   registerComponentReader("Camera", [](ReadContext& ctx) -> std::unique_ptr<Component> {
@@ -136,7 +148,9 @@ void registerCoreComponentReaders() {
     ctx.read("aspect", c->aspect);
     ctx.read("background", c->background);
     if (c->halfHeight <= 0) ctx.error("halfHeight", "expected a number above 0");
+    else ctx.within("halfHeight", c->halfHeight, 0, kMaxExtent);
     if (c->aspect <= 0) ctx.error("aspect", "expected a number above 0");
+    else ctx.within("aspect", c->aspect, 0, 100);
     return c;
   });
   registerComponentReader("Canvas", [](ReadContext& ctx) -> std::unique_ptr<Component> {
@@ -161,6 +175,7 @@ void registerCoreComponentReaders() {
     readUi(ctx, *t);
     ctx.read("text", t->text);
     ctx.read("fontSize", t->fontSize);
+    ctx.within("fontSize", t->fontSize, 0, kMaxFontSize);
     ctx.read("color", t->color);
     ctx.read("bold", t->bold);
     std::string align;
@@ -168,7 +183,7 @@ void registerCoreComponentReaders() {
     if (align == "left") t->align = TextAlign::Left;
     else if (align == "right") t->align = TextAlign::Right;
     else if (align == "center") t->align = TextAlign::Center;
-    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got \"" + align + "\"");
+    else if (!align.empty()) ctx.error("align", "expected \"left\", \"center\" or \"right\", got " + shown(align));
     return t;
   });
   registerComponentReader("Button", [](ReadContext& ctx) -> std::unique_ptr<Component> {

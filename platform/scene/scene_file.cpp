@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/log.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/scene_file_detail.h"
 #include "platform/scene/script_registry.h"
@@ -18,15 +19,43 @@ using detail::ObjectDef;
 
 namespace {
 
-// Files larger than this are refused rather than read: no scene comes near it.
-constexpr std::uintmax_t kMaxSceneFileBytes = 16u * 1024 * 1024;
-// Prefabs may include prefabs, up to this depth.
-constexpr std::size_t kMaxPrefabDepth = 16;
+// Error lines are cut at this length; the values they echo are cut far shorter.
+constexpr std::size_t kMaxFaultLineBytes = 1000;
 
-std::string inQuotes(std::string_view s) {
-  std::string out = "\"";
-  out.append(s).append("\"");
-  return out;
+std::string inQuotes(std::string_view s) { return shown(s); }
+
+// Checks what the JSON reader and the copies made for prefabs would otherwise recurse on or hold
+// unbounded: lists and objects nested too deep, and over-long texts. Empty when fine, else the
+// fault with its line and column.
+std::string checkJsonShape(std::string_view text) {
+  std::size_t depth = 0, line = 1, column = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    ++column;
+    if (c == '\n') {
+      ++line;
+      column = 0;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxSceneJsonDepth)
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": lists and objects nested more than " +
+               std::to_string(kMaxSceneJsonDepth) + " deep";
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    } else if (c == '"') {
+      const std::size_t start = i;
+      for (++i; i < text.size(); ++i) {
+        const char d = text[i];
+        if (d == '"' || d == '\n') break;  // a line break in a text is not JSON; the reader says where
+        if (d == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+      }
+      if (i - start - 1 > kMaxSceneStringBytes)
+        return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": a text longer than " +
+               std::to_string(kMaxSceneStringBytes) + " bytes";
+      column += i - start;
+      if (i < text.size() && text[i] == '\n') --i;
+    }
+  }
+  return {};
 }
 
 std::string keysOf(std::initializer_list<const char*> keys) {
@@ -81,6 +110,7 @@ class Loader {
   }
 
   SceneBuild run(std::string_view text, const std::string& file) {
+    topFile_ = file;
     json doc;
     if (parse(text, file, doc)) readDocument(doc, file);
     resolveReferences();
@@ -97,19 +127,25 @@ class Loader {
   SceneBuild failure() {
     SceneBuild out;
     for (const std::string& e : state_.errors) out.error += (out.error.empty() ? "" : "\n") + e;
+    if (state_.faults > state_.errors.size())
+      out.error += "\n... and " + std::to_string(state_.faults - state_.errors.size()) + " more faults";
     return out;
   }
 
   bool parse(std::string_view text, const std::string& file, json& out) {
+    if (const std::string shape = checkJsonShape(text); !shape.empty()) {
+      state_.error(file + ": " + shape);
+      return false;
+    }
     try {
       out = json::parse(text.begin(), text.end());
       return true;
     } catch (const json::parse_error& e) {
       std::string what = e.what();
       if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-      state_.error(file + ": bad JSON: " + what);
+      state_.error(file + ": bad JSON: " + log::printable(what, 200));
     } catch (const std::exception& e) {
-      state_.error(file + ": bad JSON: " + e.what());
+      state_.error(file + ": bad JSON: " + log::printable(e.what(), 200));
     }
     return false;
   }
@@ -145,6 +181,18 @@ class Loader {
       return nullptr;
     }
     if (j.contains("prefab")) return readPrefabInclude(j, parent, file, index);
+    if (overLimit_) return nullptr;
+    std::size_t depth = 1;
+    for (const ObjectDef* p = parent; p; p = p->parent) ++depth;
+    if (depth > kMaxObjectDepth) {
+      state_.error(file + ": " + childPath(parent, indexSegment) + ": objects nested more than " +
+                   std::to_string(kMaxObjectDepth) + " deep (prefabs included)");
+      return nullptr;
+    }
+    if (++objectCount_ > kMaxSceneObjects) {
+      expansionFault("objects", kMaxSceneObjects);
+      return nullptr;
+    }
 
     auto def = std::make_unique<ObjectDef>();
     def->parent = parent;
@@ -152,7 +200,7 @@ class Loader {
     auto name = j.find("name");
     const bool goodName = name != j.end() && name->is_string() && !name->get_ref<const std::string&>().empty() &&
                           name->get_ref<const std::string&>().find('/') == std::string::npos;
-    def->path = childPath(parent, goodName ? name->get<std::string>() : indexSegment);
+    def->path = childPath(parent, goodName ? log::printable(name->get_ref<const std::string&>(), 60) : indexSegment);
 
     ReadContext ctx(state_, *def, "", j);
     if (name != j.end() && !goodName) {
@@ -168,6 +216,9 @@ class Loader {
       tc.read("position", def->position);
       tc.read("rotation", def->rotation);
       tc.read("scale", def->scale);
+      tc.within("position", def->position, -kMaxTransformValue, kMaxTransformValue);
+      tc.within("rotation", def->rotation, -kMaxTransformValue, kMaxTransformValue);
+      tc.within("scale", def->scale, -kMaxTransformValue, kMaxTransformValue);
       tc.finish();
     }
     if (const json* comps = ctx.take("components")) {
@@ -186,6 +237,11 @@ class Loader {
   }
 
   void readComponent(const json& entry, ObjectDef& def, std::size_t index) {
+    if (overLimit_) return;
+    if (++componentCount_ > kMaxSceneComponents) {
+      expansionFault("components and scripts", kMaxSceneComponents);
+      return;
+    }
     const std::string where = def.file + ": " + def.path + ": components[" + std::to_string(index) + "]";
     if (!entry.is_object()) {
       state_.error(where + ": expected an object with \"type\" or \"script\", got " + entry.type_name());
@@ -225,9 +281,9 @@ class Loader {
         state_.error(where + ".type: unknown component type " + inQuotes(name));
         return;
       }
-      const std::size_t before = state_.errors.size();
+      const std::size_t before = state_.faults;
       made = (*reader)(ctx);
-      if (!made && state_.errors.size() == before) state_.error(where + ": the " + name + " reader made nothing");
+      if (!made && state_.faults == before) state_.error(where + ": the " + name + " reader made nothing");
     }
     ctx.finish();
     if (!made) return;
@@ -242,7 +298,7 @@ class Loader {
     const std::string where = file + ": " + childPath(parent, std::string("#").append(std::to_string(index)));
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!allowed(it.key(), {"prefab", "name", "overrides"}))
-        state_.error(where + ": " + it.key() + ": unknown key in a prefab include; expected one of: " +
+        state_.error(where + ": " + log::printable(it.key(), 60) + ": unknown key in a prefab include; expected one of: " +
                      keysOf({"prefab", "name", "overrides"}));
     const json& p = j["prefab"];
     if (!p.is_string() || !isPlainSceneName(p.get_ref<const std::string&>())) {
@@ -260,8 +316,15 @@ class Loader {
       state_.error(where + ": prefab: prefabs nested too deep");
       return nullptr;
     }
+    if (overLimit_) return nullptr;
     const json* source = prefabJson(prefab, where);
     if (!source) return nullptr;
+    // Each include copies its prefab, so what a scene may expand to is bounded by bytes too.
+    prefabBytes_ += prefabSizes_[prefab];
+    if (prefabBytes_ > kMaxPrefabBytesPerScene) {
+      expansionFault("bytes of prefab files (counted once per include)", kMaxPrefabBytesPerScene);
+      return nullptr;
+    }
     json merged = *source;
     if (!merged.is_object()) {
       state_.error("prefabs/" + prefab + ".json: expected one object, got " + merged.type_name());
@@ -269,7 +332,7 @@ class Loader {
     }
     if (auto name = j.find("name"); name != j.end()) merged["name"] = *name;
     const std::string shownName = merged.contains("name") && merged["name"].is_string()
-                                      ? merged["name"].get<std::string>()
+                                      ? log::printable(merged["name"].get_ref<const std::string&>(), 60)
                                       : "#" + std::to_string(index);
     if (auto ov = j.find("overrides"); ov != j.end())
       applyOverrides(merged, *ov, file + ": " + childPath(parent, shownName) + ": overrides");
@@ -284,12 +347,14 @@ class Loader {
     auto& slot = prefabs_[prefab];
     const std::string label = "prefabs/" + prefab + ".json";
     std::string text;
-    if (!readFile(options_.scenesDir / "prefabs" / (prefab + ".json"), text)) {
-      state_.error(where + ": prefab: no prefab file " + label);
+    if (const std::string problem = readFile(options_.scenesDir / "prefabs" / (prefab + ".json"), text);
+        !problem.empty()) {
+      state_.error(where + ": prefab: " + (problem == kNoFile ? "no prefab file " + label : label + ": " + problem));
       return nullptr;
     }
     json doc;
     if (!parse(text, label, doc)) return nullptr;
+    prefabSizes_[prefab] = text.size();
     slot = std::move(doc);
     return &*slot;
   }
@@ -319,7 +384,7 @@ class Loader {
       } else if (key == "objects") {
         overrideDescendants(target, value, where + ".objects");
       } else {
-        state_.error(where + "." + key + ": unknown override; expected one of: " +
+        state_.error(where + "." + log::printable(key, 60) + ": unknown override; expected one of: " +
                      keysOf({"tag", "active", "transform", "components", "objects"}));
       }
     }
@@ -339,16 +404,18 @@ class Loader {
             break;
           }
       if (!entry) {
-        state_.error(where + "." + c.key() + ": the prefab object has no component or script " + inQuotes(c.key()));
+        state_.error(where + "." + log::printable(c.key(), 60) + ": the prefab object has no component or script " +
+                     inQuotes(c.key()));
         continue;
       }
       if (!c.value().is_object()) {
-        state_.error(where + "." + c.key() + ": expected an object of field values, got " + c.value().type_name());
+        state_.error(where + "." + log::printable(c.key(), 60) + ": expected an object of field values, got " +
+                     c.value().type_name());
         continue;
       }
       for (auto f = c.value().begin(); f != c.value().end(); ++f) {
         if (f.key() == "type" || f.key() == "script") {
-          state_.error(where + "." + c.key() + "." + f.key() + ": cannot be overridden");
+          state_.error(where + "." + log::printable(c.key(), 60) + "." + f.key() + ": cannot be overridden");
           continue;
         }
         (*entry)[f.key()] = f.value();
@@ -381,10 +448,10 @@ class Loader {
         if (!cur) break;
       }
       if (!cur || !cur->is_object() || cur->contains("prefab")) {
-        state_.error(where + "." + o.key() + ": no such object in the prefab");
+        state_.error(where + "." + log::printable(o.key(), 60) + ": no such object in the prefab");
         continue;
       }
-      applyOverrides(*cur, o.value(), where + "." + o.key());
+      applyOverrides(*cur, o.value(), where + "." + log::printable(o.key(), 60));
     }
   }
 
@@ -428,7 +495,7 @@ class Loader {
       bool found = false;
       for (auto& c : r.target->components)
         if (r.need.matches(*c.component)) found = true;
-      if (!found) state_.error(r.where + ": object " + inQuotes(r.target->path) + " has no " + r.need.componentType);
+      if (!found) state_.error(r.where + ": object \"" + r.target->path + "\" has no " + r.need.componentType);
     }
   }
 
@@ -456,28 +523,58 @@ class Loader {
   }
 
  public:
-  static bool readFile(const std::filesystem::path& path, std::string& out) {
+  static constexpr const char* kNoFile = "no such file";
+
+  // Reads a scene or prefab file whole. Empty when read, else why not: kNoFile, or a fault.
+  static std::string readFile(const std::filesystem::path& path, std::string& out) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const auto st = std::filesystem::status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) return kNoFile;
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (!std::filesystem::is_regular_file(st)) return "is not a regular file";
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxSceneFileBytes) return false;
+    if (ec) return "cannot be read (" + ec.message() + ")";
+    if (size > kMaxSceneFileBytes)
+      return "is " + std::to_string(size) + " bytes, larger than the " + std::to_string(kMaxSceneFileBytes) +
+             " a scene file may be";
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in) return "cannot be opened";
     std::ostringstream s;
     s << in.rdbuf();
+    if (in.bad()) return "cannot be read";
     out = s.str();
-    return !in.bad();
+    // It may have grown since it was measured.
+    if (out.size() > kMaxSceneFileBytes) return "is larger than the " + std::to_string(kMaxSceneFileBytes) + " bytes a scene file may be";
+    return {};
   }
 
  private:
+  // One error when a scene expands past a limit; reading stops there.
+  void expansionFault(const char* what, std::uintmax_t limit) {
+    overLimit_ = true;
+    state_.error(topFile_ + ": the scene expands to more than " + std::to_string(limit) + " " + what +
+                 " (prefabs included)");
+  }
+
   std::string scene_;
   const SceneLoadOptions& options_;
   detail::LoadState state_;
   std::vector<std::string> prefabStack_;
   std::map<std::string, std::optional<json>> prefabs_;
+  std::map<std::string, std::uintmax_t> prefabSizes_;
+  std::size_t objectCount_ = 0, componentCount_ = 0;
+  std::uintmax_t prefabBytes_ = 0;
+  std::string topFile_;
+  bool overLimit_ = false;
 };
 
 }  // namespace
+
+void detail::LoadState::error(std::string text) {
+  ++faults;
+  if (errors.size() >= kMaxReportedFaults) return;
+  errors.push_back(log::printable(text, kMaxFaultLineBytes));
+}
 
 bool isPlainSceneName(std::string_view name) {
   if (name.empty() || name.size() > 200 || name[0] == '.') return false;
@@ -495,7 +592,7 @@ SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, cons
     Loader loader(sceneName, options);
     return loader.run(text, fileLabel);
   } catch (const std::exception& e) {
-    return SceneBuild{nullptr, fileLabel + ": could not be read: " + e.what()};
+    return SceneBuild{nullptr, fileLabel + ": could not be read: " + log::printable(e.what(), 200)};
   }
 }
 
@@ -505,8 +602,10 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
     return SceneBuild{nullptr, inQuotes(sceneName) + ": not a scene name (expected a plain file name without folders)"};
   std::string text;
   try {
-    if (!Loader::readFile(options.scenesDir / label, text))
+    const std::string problem = Loader::readFile(options.scenesDir / label, text);
+    if (problem == Loader::kNoFile)
       return SceneBuild{nullptr, label + ": no such scene file in the scenes folder " + options.scenesDir.string()};
+    if (!problem.empty()) return SceneBuild{nullptr, label + ": " + problem};
   } catch (const std::exception& e) {
     return SceneBuild{nullptr, label + ": could not be read: " + e.what()};
   }

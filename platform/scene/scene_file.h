@@ -9,6 +9,7 @@
 
 #include "platform/loop/engine.h"
 #include "platform/scene/asset_catalog.h"
+#include "platform/scene/scene_limits.h"
 
 namespace ll {
 

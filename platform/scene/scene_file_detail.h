@@ -3,6 +3,7 @@
 // into before anything is built, and the load's error list and pending references.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,11 @@ struct LoadState {
   std::vector<std::string> errors;
   std::vector<PendingRef> refs;
   std::vector<std::unique_ptr<ObjectDef>> roots;
-  void error(std::string text) { errors.push_back(std::move(text)); }
+  std::size_t faults = 0;  // every fault, reported or not
+  std::map<std::string, std::size_t, std::less<>> spent;  // ReadContext::spend, by what
+  // Keeps the first kMaxReportedFaults lines, each cut to a sensible length and with control
+  // bytes shown escaped; the rest are only counted.
+  void error(std::string text);
 };
 
 }  // namespace ll::detail

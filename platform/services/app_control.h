@@ -8,9 +8,11 @@
 
 namespace ll {
 
-// An address that may be opened: a scheme from the allowed list ("http", "https", "market",
-// "mailto"), then ':' and at least one more character, with no spaces or control characters.
-// Anything else (a local file, a bare word that a launcher could read as an option) is refused.
+// An address that may be opened: at most kMaxUrlBytes of printable ASCII (no spaces), a scheme
+// from the allowed list ("http", "https", "market", "mailto"), then ':' and at least one more
+// character; a mailto address is a plain local@domain, without ?query. Anything else (a local
+// file, a bare word that a launcher could read as an option) is refused.
+inline constexpr std::size_t kMaxUrlBytes = 2048;
 bool isOpenableUrl(std::string_view url);
 // isOpenableUrl, plus a log warning naming a refused address (control bytes shown escaped).
 bool acceptOpenableUrl(std::string_view url);

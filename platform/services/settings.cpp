@@ -18,6 +18,7 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -54,6 +55,8 @@ struct ParseResult {
 
 ParseResult parse(std::string_view text) {
   ParseResult result;
+  // A byte-order mark, as some editors put at the start of a text file.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::map<std::string, std::size_t, std::less<>> firstLine;
   std::size_t lineNo = 0;
   std::size_t pos = 0;
@@ -124,16 +127,50 @@ fs::path tempPathFor(const fs::path& file) {
   return tmp;
 }
 
-std::FILE* openForWrite(const fs::path& p) {
-#if defined(_WIN32)
-  return _wfopen(p.c_str(), L"wb");
-#else
-  return std::fopen(p.c_str(), "wb");
-#endif
+// Symbolic links this deep are a loop (the limit most systems use).
+constexpr int kMaxLinkHops = 40;
+
+// The path with symbolic links followed to the file they lead to, which need not exist yet.
+// Empty when the links go round in a loop.
+fs::path followLinks(fs::path p) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return p;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return {};
 }
+
+#if defined(_WIN32)
+std::FILE* openForWrite(const fs::path& p) { return _wfopen(p.c_str(), L"wb"); }
+#endif
 
 // Writes, flushes and syncs the whole file; on failure says why.
 bool writeDurably(const fs::path& p, std::string_view data, std::string& why) {
+#if !defined(_WIN32)
+  // Never through a link or into a device left at the temporary name.
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < data.size();) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (!ok) why = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  return ok;
+#else
   std::FILE* f = openForWrite(p);
   if (!f) {
     why = std::strerror(errno);
@@ -151,6 +188,77 @@ bool writeDurably(const fs::path& p, std::string_view data, std::string& why) {
     why = std::strerror(errno);
   }
   return ok;
+#endif
+}
+
+// The whole of a regular file, read without blocking on a pipe or a device put in its place.
+// Empty optional with `why` set when it cannot be read; `notFound` when it is not there.
+std::optional<std::string> readRegularFile(const fs::path& p, std::string& why, bool& notFound, bool& tooLarge) {
+  notFound = tooLarge = false;
+#if !defined(_WIN32)
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    notFound = errno == ENOENT;
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> out;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsFileBytes) {
+    tooLarge = true;
+    out.emplace();
+  } else {
+    std::string text;
+    char buf[4096];
+    while (true) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::strerror(errno);
+        break;
+      }
+      if (n == 0) {
+        out = std::move(text);
+        break;
+      }
+      text.append(buf, static_cast<std::size_t>(n));
+      if (text.size() > kMaxSettingsFileBytes) {  // grew while being read
+        tooLarge = true;
+        out.emplace();
+        break;
+      }
+    }
+  }
+  ::close(fd);
+  return out;
+#else
+  std::error_code ec;
+  const fs::file_status st = fs::status(p, ec);
+  if (st.type() == fs::file_type::not_found) {
+    notFound = true;
+    return std::nullopt;
+  }
+  if (ec || !fs::is_regular_file(st)) {
+    why = ec ? ec.message() : "not a regular file";
+    return std::nullopt;
+  }
+  if (fs::file_size(p, ec) > kMaxSettingsFileBytes) {
+    tooLarge = true;
+    return std::string();
+  }
+  std::ifstream in(p, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    why = "read error";
+    return std::nullopt;
+  }
+  return text;
+#endif
 }
 
 // Makes the rename itself durable. Some file systems cannot sync a folder; that is not an
@@ -196,13 +304,7 @@ bool MemorySettings::hasKey(std::string_view key) const { return values_.contain
 
 // --- FileSettings ---
 
-FileSettings::FileSettings(fs::path file) : file_(std::move(file)) {
-  // A temporary file left by a run killed mid-write is never the real data: the rename that
-  // would have made it so did not happen.
-  std::error_code ec;
-  fs::remove(tempPathFor(file_), ec);
-  load();
-}
+FileSettings::FileSettings(fs::path file) : file_(std::move(file)) { load(); }
 
 int FileSettings::getInt(std::string_view key) const { return lookup(values_, key); }
 
@@ -211,37 +313,54 @@ bool FileSettings::hasKey(std::string_view key) const { return values_.contains(
 void FileSettings::setInt(std::string_view key, int value) {
   if (!acceptKey(key)) return;
   values_.insert_or_assign(std::string(key), value);
-  save();
+  if (!memoryOnly_) save();
+}
+
+void FileSettings::keepInMemory(const std::string& why) {
+  memoryOnly_ = true;
+  log::warning("settings: \"" + file_.string() + "\" " + why +
+               "; it is left as it is and settings are kept in memory until the game closes");
 }
 
 void FileSettings::load() {
-  const std::string name = file_.string();
-  std::error_code ec;
-  const fs::file_status st = fs::status(file_, ec);
-  if (st.type() == fs::file_type::not_found) return;  // first run
-  if (ec) {
-    log::warning("settings: cannot read \"" + name + "\" (" + ec.message() +
-                 "); starting from empty settings");
+  target_ = followLinks(file_);
+  if (target_.empty()) {
+    target_ = file_;
+    keepInMemory("is a loop of symbolic links");
     return;
   }
-  if (!fs::is_regular_file(st)) {
-    log::warning("settings: \"" + name + "\" is not a regular file; starting from empty settings");
+  // A temporary file left by a run killed mid-write is never the real data: the rename that
+  // would have made it so did not happen.
+  std::error_code ec;
+  fs::remove(tempPathFor(target_), ec);
+
+  const std::string name = file_.string();
+  const fs::file_status st = fs::status(target_, ec);
+  if (st.type() == fs::file_type::not_found) return;  // first run
+  if (ec) {
+    keepInMemory("cannot be read (" + ec.message() + ")");
+    return;
+  }
+  if (fs::is_directory(st)) {
+    // Nothing can be renamed over a folder, so the sets may go on trying: once it is gone,
+    // the next one saves everything.
+    log::warning("settings: \"" + name + "\" is a folder; starting from empty settings");
+    return;
+  }
+  std::string why;
+  bool notFound = false, tooLarge = false;
+  const std::optional<std::string> text = readRegularFile(target_, why, notFound, tooLarge);
+  if (notFound) return;  // gone since it was looked at: a first run after all
+  if (!text) {
+    keepInMemory(why == "not a regular file" ? "is not a regular file" : "cannot be read (" + why + ")");
     return;
   }
 
   std::optional<std::string> fault;
-  const std::uintmax_t size = fs::file_size(file_, ec);
-  if (!ec && size > kMaxSettingsFileBytes) {
+  if (tooLarge) {
     fault = "the file is larger than " + std::to_string(kMaxSettingsFileBytes) + " bytes";
   } else {
-    std::ifstream in(file_, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-      log::warning("settings: cannot read \"" + name + "\"; starting from empty settings");
-      return;
-    }
-    ParseResult parsed = parse(text);
+    ParseResult parsed = parse(*text);
     if (!parsed.fault) {
       values_ = std::move(parsed.values);
       return;
@@ -249,22 +368,22 @@ void FileSettings::load() {
     fault = std::move(parsed.fault);
   }
 
-  fs::path aside = file_;
+  fs::path aside = target_;
   aside += ".damaged";
-  fs::rename(file_, aside, ec);  // replaces an older set-aside copy
+  fs::rename(target_, aside, ec);  // replaces an older set-aside copy
   if (ec) {
-    log::warning("settings: \"" + name + "\" is damaged (" + *fault + ") and could not be set aside (" +
-                 ec.message() + "); starting from empty settings");
+    keepInMemory("is damaged (" + *fault + ") and could not be set aside as \"" + aside.string() + "\" (" +
+                 ec.message() + ")");
   } else {
-    syncFolder(file_.parent_path());
-    log::warning("settings: \"" + name + "\" is damaged (" + *fault + "); set aside as \"" +
-                 aside.string() + "\"; starting from empty settings");
+    syncFolder(target_.parent_path());
+    log::warning("settings: \"" + name + "\" is damaged (" + *fault + "); set aside as \"" + aside.string() +
+                 "\"; starting from empty settings");
   }
 }
 
 bool FileSettings::save() const {
-  const fs::path folder = file_.parent_path();
-  const fs::path tmp = tempPathFor(file_);
+  const fs::path folder = target_.parent_path();
+  const fs::path tmp = tempPathFor(target_);
   auto fail = [&](const std::string& why) {
     std::error_code ignored;
     fs::remove(tmp, ignored);
@@ -280,7 +399,7 @@ bool FileSettings::save() const {
   }
   std::string why;
   if (!writeDurably(tmp, render(values_), why)) return fail(why);
-  fs::rename(tmp, file_, ec);
+  fs::rename(tmp, target_, ec);
   if (ec) return fail(ec.message());
   syncFolder(folder);
   return true;

@@ -40,6 +40,10 @@ class MemorySettings final : public SettingsStore {
 // "<file>.tmp" in the same folder, flushes it to disk and renames it over the file, so a
 // killed app loses nothing already set. A write that fails is logged as an error and the value
 // stays in memory for the rest of the run (the next successful set saves it too).
+// A symbolic link is followed: the file it leads to is the one read and replaced, so the link
+// stays. A file that exists but cannot be read, that is not a regular file (a device, a pipe),
+// or that is damaged and cannot be set aside is never written over: the store says so once and
+// keeps its values in memory for the run.
 class FileSettings final : public SettingsStore {
  public:
   explicit FileSettings(std::filesystem::path file);
@@ -51,12 +55,17 @@ class FileSettings final : public SettingsStore {
   bool hasKey(std::string_view key) const override;
 
   const std::filesystem::path& file() const { return file_; }
+  // Whether sets stay in memory only, because the file could not be read safely.
+  bool memoryOnly() const { return memoryOnly_; }
 
  private:
   void load();
   bool save() const;
+  void keepInMemory(const std::string& why);
 
   std::filesystem::path file_;
+  std::filesystem::path target_;  // file_ with symbolic links followed: what is read and replaced
+  bool memoryOnly_ = false;
   std::map<std::string, int, std::less<>> values_;
 };
 

@@ -32,6 +32,16 @@ void store(GameObject& o, TweenKind kind, bool isLocal, Vec3 v) {
   }
 }
 
+// Durations come from scene data and scripts: anything not a usable number of seconds (NaN,
+// infinite, negative, or too short to divide by) makes the tween land at once.
+constexpr double kShortestDuration = 1e-6;
+double usableDuration(float seconds) {
+  return std::isfinite(seconds) && seconds >= kShortestDuration ? static_cast<double>(seconds) : 0.0;
+}
+
+// A target that is not a finite number keeps the value the axis has.
+float finiteOr(float target, float current) { return std::isfinite(target) ? target : current; }
+
 }  // namespace
 
 TweenId TweenSystem::push(Tween&& t) {
@@ -55,14 +65,14 @@ TweenId TweenSystem::startAxis(GameObject& obj, TweenKind kind, const AxisTween&
   t.isLocal = kind == TweenKind::Scale ? true : s.isLocal;
   t.loop = s.loop;
   t.ease = s.ease;
-  t.duration = s.time;
+  t.duration = usableDuration(s.time);
   t.from = current(obj, kind, t.isLocal);
   t.to = t.from;
   const std::optional<float>* axes[3] = {&s.x, &s.y, &s.z};
   for (int i = 0; i < 3; ++i) {
     if (!axes[i]->has_value()) continue;
     t.axes |= static_cast<std::uint8_t>(1u << i);
-    float target = **axes[i];
+    float target = finiteOr(**axes[i], t.from[i]);
     // Rotations turn each angle the shorter way.
     if (kind == TweenKind::Rotation) target = t.from[i] + shortestDelta(t.from[i], target);
     t.to[i] = target;
@@ -77,9 +87,9 @@ TweenId TweenSystem::moveToWorld(GameObject& obj, Vec3 target, float time, Ease 
   t.target = ObjectRef(&obj);
   t.axes = 7;
   t.ease = ease;
-  t.duration = time;
+  t.duration = usableDuration(time);
   t.from = obj.position();
-  t.to = target;
+  t.to = {finiteOr(target.x, t.from.x), finiteOr(target.y, t.from.y), finiteOr(target.z, t.from.z)};
   t.onComplete = std::move(onComplete);
   return push(std::move(t));
 }
@@ -91,9 +101,10 @@ TweenId TweenSystem::colorTo(Image& image, Color target, float time, Ease ease,
   t.target = ObjectRef(&image.object());
   t.image = image.handle();
   t.ease = ease;
-  t.duration = time;
+  t.duration = usableDuration(time);
   t.fromColor = image.color;
-  t.toColor = target;
+  t.toColor = {finiteOr(target.r, t.fromColor.r), finiteOr(target.g, t.fromColor.g), finiteOr(target.b, t.fromColor.b),
+               finiteOr(target.a, t.fromColor.a)};
   t.onComplete = std::move(onComplete);
   return push(std::move(t));
 }
@@ -155,7 +166,8 @@ void TweenSystem::advance(double dt) {
       const double cycles = t.elapsed / t.duration + kEpsilon;
       const double whole = std::floor(cycles);
       float p = static_cast<float>(std::max(0.0, cycles - kEpsilon - whole));
-      if (t.loop == LoopMode::PingPong && (static_cast<long long>(whole) & 1)) p = 1.0f - p;
+      // Odd passes swing back (fmod, as a pass count may be past what an integer holds).
+      if (t.loop == LoopMode::PingPong && std::fmod(whole, 2.0) != 0.0) p = 1.0f - p;
       apply(t, *o, p);
     }
     if (t.done) {

@@ -2,6 +2,9 @@
 // their lives, the pool caps them, stop lets them finish, and the same seed repeats exactly.
 #include "platform/render/particle_emitter.h"
 
+#include <cmath>
+#include <limits>
+
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -241,6 +244,22 @@ TEST_F(Particles, TheRendererSeesOnlyLiveEmitters) {
   std::vector<const GameObject*> seen;
   ParticleEmitter::forEachLive([&seen](ParticleEmitter& e) { seen.push_back(&e.object()); });
   EXPECT_EQ(seen, std::vector<const GameObject*>{&a});
+}
+
+// A rate set in code beyond anything a file may give: the pool fills and the count of births
+// never converts out of range (the sanitizer pass checks float-to-integer casts).
+TEST_F(Particles, AnEnormousOrNonNumericRateFillsThePoolAtMost) {
+  for (const float rate : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    auto& e = emitter(make("fx"));
+    e.rate = rate;
+    e.looping = true;
+    e.play();
+    host.frames(120);
+    EXPECT_LE(e.liveCount(), 500u) << rate;
+    if (!std::isnan(rate)) {
+      EXPECT_EQ(e.liveCount(), 500u) << rate;
+    }
+  }
 }
 
 }  // namespace

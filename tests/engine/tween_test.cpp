@@ -1,6 +1,9 @@
 // Both tween kinds: defaults, loop modes, replacement, completion and exact landing.
 #include "platform/tween/tween.h"
 
+#include <cmath>
+#include <limits>
+
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -133,6 +136,29 @@ TEST_F(Tweens, CompletionActionMayStartTheNextTween) {
   tw.moveToWorld(o, {1, 0, 0}, 0.1f, Ease::Linear, [&] { tw.moveToWorld(o, {1, 1, 0}, 0.1f); });
   host.frames(20);
   EXPECT_EQ(o.position(), (Vec3{1, 1, 0}));
+}
+
+// Durations and targets come from scene data and scripts; odd ones land at once or keep the
+// value instead of filling the object with NaN or overflowing a pass count.
+TEST_F(Tweens, UnusableDurationsLandAtOnceAndNonFiniteTargetsKeepTheValue) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const float time : {nan, inf, -1.0f, 1e-30f}) {
+    SCOPED_TRACE(time);
+    GameObject& o = make("o", nullptr, {1, 2, 3});
+    tw.moveTo(o, {.x = 5.0f, .y = nan, .time = time});
+    tw.scaleTo(o, {.x = inf, .y = 2.0f, .time = time, .loop = LoopMode::PingPong});
+    host.frame();
+    EXPECT_EQ(o.position(), (Vec3{5, 2, 3}));
+    EXPECT_EQ(o.localScale(), (Vec3{1, 2, 1}));
+  }
+  GameObject& o = make("swing", nullptr, {0, 0, 0});
+  tw.moveTo(o, {.x = 1.0f, .time = 2e-6f, .loop = LoopMode::PingPong});
+  host.frames(600);  // millions of passes
+  EXPECT_TRUE(std::isfinite(o.position().x));
+  const TweenId id = tw.moveToWorld(o, {inf, 4, nan}, nan);
+  host.frame();
+  EXPECT_FALSE(tw.running(id));
+  EXPECT_EQ(o.position(), (Vec3{o.position().x, 4, 0}));
 }
 
 }  // namespace

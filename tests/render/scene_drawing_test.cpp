@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "platform/physics/interpolate.h"
@@ -417,6 +418,61 @@ TEST_F(SceneDrawing, WritesTheFrameAsPng) {
   EXPECT_EQ(back->h, kH);
   SDL_FreeSurface(back);
   EXPECT_FALSE(screen().writePng(std::filesystem::path(::testing::TempDir()) / "no_such_dir" / "x.png"));
+}
+
+// Values no scene file may give can still come from scripts or from scales multiplying down a
+// tree: such things are left undrawn, while the rest of the frame draws as ever.
+TEST_F(SceneDrawing, WhatCannotBeDrawnSensiblyIsLeftOutAndTheRestDraws) {
+  makeCamera();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Vec3 at : {Vec3{9e18f, 0, 0}, Vec3{0, 3e38f, 0}, Vec3{nan, 0, 0}}) box(make("far", nullptr, at), {0, 1, 0, 1});
+  GameObject& huge = make("huge");
+  huge.setLocalScale({1e30f, 1e30f, 1});
+  box(huge, {0, 1, 0, 1});
+  GameObject& turned = make("turned", nullptr, {-5, 0, 0});
+  turned.setLocalRotation({0, 0, nan});
+  box(turned, {0, 1, 0, 1});
+  GameObject& canvas = makeCanvas();
+  for (const float size : {1e9f, nan, 1e-9f}) {
+    Text& t = make("label", &canvas).addComponent<Text>();
+    t.text = "Hello";
+    t.size = {14, 2};
+    t.fontSize = size;
+  }
+  Text& wide = make("wide", &canvas).addComponent<Text>();
+  wide.text = "Hello";
+  wide.size = {3e38f, 2};
+  GameObject& red = make("red", nullptr, {3, 2, 0});
+  box(red, {1, 0, 0, 1});
+  draw();
+  EXPECT_TRUE(near(at(210, 60), kRed)) << show(at(210, 60));
+  EXPECT_TRUE(near(at(150, 140), background())) << show(at(150, 140));
+
+  // A turned picture whose turned box is thousands of times the screen is left out (turning it
+  // in software takes seconds a frame); the same picture unturned is drawn.
+  engine().reset();
+  makeCamera();
+  GameObject& band = make("band");
+  band.setLocalScale({2000, 1, 1});
+  box(band, {0, 1, 0, 1});
+  draw();
+  EXPECT_EQ(screen().renderer()->lastCommands().size(), 1u);
+  band.setLocalRotation({0, 0, 10});
+  draw();
+  EXPECT_TRUE(screen().renderer()->lastCommands().empty());
+
+  // A long text at a large size would become a picture of hundreds of megabytes: not drawn.
+  engine().reset();
+  makeCamera();
+  Text& essay = make("essay", &makeCanvas()).addComponent<Text>();
+  essay.text = std::string(16'000, 'A');
+  essay.size = {14, 9};
+  essay.fontSize = 5;  // 100 px lines
+  draw();
+  EXPECT_TRUE(screen().renderer()->lastCommands().empty());
+  essay.text = "AAAA";
+  draw();
+  EXPECT_EQ(screen().renderer()->lastCommands().size(), 1u);
 }
 
 }  // namespace

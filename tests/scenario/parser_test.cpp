@@ -2,7 +2,11 @@
 // their number before anything runs.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/scenario/scenario.h"
+#include "app/scenario/scenario_runner.h"
 
 namespace ll::scenario {
 namespace {
@@ -187,6 +191,35 @@ TEST(ScenarioParser, ErrorNamesTheLineAsWritten) {
   EXPECT_EQ(r.error->line, 2);
   EXPECT_EQ(r.error->source, "frames ten");
   EXPECT_EQ(r.error->message, "N must be a whole number, not \"ten\"");
+}
+
+TEST(ScenarioParser, AByteOrderMarkIsSkippedAndHostileBytesAreNamedEscaped) {
+  const ParseResult bom = parseScenario("\xEF\xBB\xBFscene 0\nframes 1\n");
+  ASSERT_FALSE(bom.error) << bom.error->message;
+  EXPECT_EQ(bom.scenario.commands.size(), 2u);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;  // a part of the message, as shown
+  };
+  const std::vector<Case> cases = {
+      {"a NUL after a number", std::string("frames 1\0", 10), "a control character \\x00 at column 9"},
+      {"an escape sequence", "tap Menu/\x1b[2J", "a control character \\x1b at column 10"},
+      {"a line too long", "tap " + std::string(5000, 'A'), "longer than 4096 bytes"},
+      {"a long unknown word", std::string(3000, 'x') + "\xe2\x80\xae", "unknown command \"xxxx"},
+      {"non-ASCII in a number", "frames 1\xc2\xb2", "not \"1\\xc2\\xb2\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ParseResult r = parseScenario(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->message.find(c.message), std::string::npos) << r.error->message;
+    EXPECT_LT(r.error->message.size(), 200u);
+    const std::string shown = formatFailure("a.scn", Failure{r.error->line, r.error->source, r.error->message});
+    EXPECT_LT(shown.size(), 1000u);
+    for (char ch : shown) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "only printable ASCII reaches the terminal";
+  }
 }
 
 }  // namespace

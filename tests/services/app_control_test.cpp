@@ -31,6 +31,16 @@ const UrlCase kUrlCases[] = {
     {"https://example.com/\n--x", false},
     {std::string("https://a\0b", 11), false},
     {"https://example.com/\x7f", false},
+    {"mailto:parents+loco@example.com", true},
+    {"mailto:parents@example.com?attach=/etc/passwd", false},
+    {"mailto:parents@example.com&cc=x@y.z", false},
+    {"mailto:?to=a@b.c", false},
+    {"mailto:a@b@c", false},
+    {"mailto:%61@example.com", false},
+    {"https://example.com/\xe2\x80\xaegpj.exe", false},  // a right-to-left override
+    {"https://example.com/caf\xc3\xa9", false},
+    {"https://example.com/?q=" + std::string(kMaxUrlBytes, 'a'), false},
+    {"https://example.com/" + std::string(kMaxUrlBytes - 20, 'a'), true},
 };
 
 TEST(AppControlTest, OnlyWellFormedAddressesOfKnownSchemesMayBeOpened) {

@@ -91,5 +91,16 @@ TEST_F(LogTest, EngineMessagesStayBoundedToo) {
   EXPECT_EQ(log::engineMessages().back(), "warning: " + std::to_string(log::kMaxEngineMessages * 2));
 }
 
+TEST_F(LogTest, EngineMessagesReachTheTerminalWithoutControlBytesAndBounded) {
+  testing::internal::CaptureStderr();
+  log::warning("no object \"\x1b]0;owned\x07\x1b[2J\"\nsecond line");
+  log::error(std::string(log::kMaxEngineMessageBytes + 10, 'x'));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, err.find('\n', err.find('\n') + 1) + 1),
+            "little-loco: warning: no object \"\\x1b]0;owned\\x07\\x1b[2J\"\nsecond line\n")
+      << "line breaks stay, as a list of faults is one line each";
+  EXPECT_EQ(log::engineMessages()[1].size(), std::string("error: ").size() + log::kMaxEngineMessageBytes + 3);
+}
+
 }  // namespace
 }  // namespace ll

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/log/log.h"
@@ -282,6 +284,95 @@ TEST_F(SettingsTest, AWriteToAReadOnlyFolderIsAnErrorAndTheValueLivesOnInMemory)
   EXPECT_EQ(log::engineMessages()[0].rfind("error: ", 0), 0u);
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(readFile(file), kHeader + "PRIVACY=1\n") << "the file on disk is untouched";
+}
+
+// --- FileSettings: what is in the file's place ---
+
+// What stands at the settings path, and how to tell it is still there untouched afterwards.
+struct InPlace {
+  const char* what;
+  std::function<void(const fs::path& file, const fs::path& dir)> make;
+  std::function<bool(const fs::path& file, const fs::path& dir)> untouched;
+};
+
+TEST_F(SettingsTest, AFileThatCannotBeReadSafelyIsNeverWrittenOverAndValuesLiveInMemory) {
+  const auto linkTo = [](const fs::path& target) {
+    return [target](const fs::path& file, const fs::path&) { fs::create_symlink(target, file); };
+  };
+  const auto stillLinksTo = [](const fs::path& target) {
+    return [target](const fs::path& file, const fs::path&) {
+      return fs::is_symlink(fs::symlink_status(file)) && fs::read_symlink(file) == target;
+    };
+  };
+  const std::string damaged = kHeader + "A=oops\n";
+  std::vector<InPlace> cases = {
+      {"a pipe", [](const fs::path& f, const fs::path&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       [](const fs::path& f, const fs::path&) { return fs::is_fifo(fs::symlink_status(f)); }},
+      {"a link to a device", linkTo("/dev/null"), stillLinksTo("/dev/null")},
+      {"a file whose reads fail", linkTo("/proc/self/mem"), stillLinksTo("/proc/self/mem")},
+      {"a loop of links",
+       [](const fs::path& f, const fs::path& d) {
+         fs::create_symlink(d / "other", f);
+         fs::create_symlink(f, d / "other");
+       },
+       [](const fs::path& f, const fs::path& d) { return fs::read_symlink(f) == d / "other"; }},
+      {"a damaged file with a folder where its copy would go",
+       [damaged](const fs::path& f, const fs::path& d) {
+         writeFile(f, damaged);
+         fs::create_directories(d / "settings.txt.damaged" / "busy");
+       },
+       [damaged](const fs::path& f, const fs::path&) { return readFile(f) == damaged; }},
+  };
+  if (::geteuid() != 0)
+    cases.push_back({"a file without read permission",
+                     [](const fs::path& f, const fs::path&) {
+                       writeFile(f, kHeader + "LevelPassed=4\n");
+                       fs::permissions(f, fs::perms::owner_write);
+                     },
+                     [](const fs::path& f, const fs::path&) {
+                       fs::permissions(f, fs::perms::owner_all);
+                       return readFile(f) == kHeader + "LevelPassed=4\n";
+                     }});
+  for (const InPlace& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder here;
+    const fs::path f = here / "settings.txt";
+    c.make(f, here.path());
+    log::clear();
+    FileSettings s(f);
+    EXPECT_TRUE(s.memoryOnly());
+    ASSERT_EQ(log::engineMessages().size(), 1u);
+    EXPECT_NE(log::engineMessages()[0].find("kept in memory"), std::string::npos) << log::engineMessages()[0];
+    s.setInt("LevelPassed", 2);
+    s.setInt("PRIVACY", 1);
+    EXPECT_EQ(s.getInt("LevelPassed"), 2);
+    EXPECT_EQ(log::engineMessages().size(), 1u) << "said once, not on every set";
+    EXPECT_TRUE(c.untouched(f, here.path()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(here / "settings.txt.tmp")));
+  }
+}
+
+TEST_F(SettingsTest, ALinkIsFollowedAndTheFileItLeadsToIsReplacedAtomically) {
+  fs::create_directories(dir / "real");
+  const fs::path target = dir / "real" / "store.txt";
+  writeFile(target, kHeader + "LevelPassed=3\n");
+  fs::create_symlink(fs::path("real") / "store.txt", file);  // relative, as links often are
+  FileSettings s(file);
+  EXPECT_FALSE(s.memoryOnly());
+  EXPECT_EQ(s.getInt("LevelPassed"), 3);
+  s.setInt("PRIVACY", 1);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << "the link stays a link";
+  EXPECT_EQ(readFile(target), kHeader + "LevelPassed=3\nPRIVACY=1\n") << "and its file is the one written";
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"real", "settings.txt"}));
+  EXPECT_TRUE(log::engineMessages().empty());
+  expectFileLoadsCleanly();
+}
+
+TEST_F(SettingsTest, AByteOrderMarkBeforeTheHeaderIsSkipped) {
+  writeFile(file, "\xEF\xBB\xBF" + kHeader + "LevelPassed=2\n");
+  FileSettings s(file);
+  EXPECT_EQ(s.getInt("LevelPassed"), 2);
+  EXPECT_TRUE(log::engineMessages().empty());
 }
 
 }  // namespace
