@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,9 +20,11 @@
 #include "app/desktop_input.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/deferred_audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
+#include "platform/loop/frame_pacer.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_renderer.h"
 #include "platform/scene/asset_catalog.h"
@@ -139,6 +143,44 @@ struct Window {
   }
 };
 
+// Makes the sounds, then opens the sound device and converts the first scene's clips for it,
+// on SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller
+// opens the window and runs the first frames. Joined on every way out.
+struct SoundStart {
+  fs::path folder;
+  const ll::SceneLoadOptions* scene;
+  std::vector<std::string> errors;
+  std::unique_ptr<ll::SdlMixerDevice> device;
+  SDL_Thread* thread = nullptr;
+  std::atomic<bool> made{false};    // the sounds are in the bank (or errors says why not)
+  std::atomic<bool> opened{false};  // the device is ready to hand over
+
+  void start() {
+    thread = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->work(); }, "ll-sound", this);
+    if (!thread) work();  // no thread to be had: here, then
+  }
+  void join() {
+    if (thread) SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+  }
+  ~SoundStart() { join(); }
+  // The sounds take a few milliseconds, well inside the window's creation.
+  void waitForSounds() const {
+    while (!made) SDL_Delay(1);
+  }
+
+  int work() {
+    errors = ll::soundBank().loadFolder(folder.string());
+    made = true;
+    if (!errors.empty()) return 0;
+    device = std::make_unique<ll::SdlMixerDevice>();
+    for (const std::string& name : ll::soundsNamedIn(kFirstScene, *scene))
+      if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) device->prepare(*clip);
+    opened = true;
+    return 0;
+  }
+};
+
 int fail(const std::string& problem) {
   std::fprintf(stderr, "little-loco: cannot start: %s\n", problem.c_str());
   return 1;
@@ -153,6 +195,16 @@ int run(const Options& opt) {
   const fs::path scenesDir = firstWith({here / "scenes", LL_BUILT_SCENES_DIR, LL_SOURCE_SCENES_DIR}, firstSceneFile);
   if (scenesDir.empty()) return fail("no scenes folder holding " + firstSceneFile.string());
 
+  // Start-up work that needs no window runs while SDL makes the window and renderer: the first
+  // scene's pictures are decoded on worker threads, and on another thread the sounds are made
+  // and the sound device is opened (slow where the system has no sound device to offer).
+  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
+  const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
+  const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
+  ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
+  SoundStart soundStart{assetDir / "sounds", &sceneOptions};
+  soundStart.start();
+
   Window win;
   int w = 0, h = 0;
   startSize(w, h);
@@ -164,16 +216,17 @@ int run(const Options& opt) {
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
 
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir);
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &firstDecode);
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
 
-  const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((assetDir / "sounds").string());
-  if (!soundErrors.empty()) {
-    for (const std::string& e : soundErrors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
+  soundStart.waitForSounds();
+  if (!soundStart.errors.empty()) {
+    for (const std::string& e : soundStart.errors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
     return fail("the sounds above could not be made");
   }
-  ll::SdlMixerDevice audio;
+  // The first frames need not wait for the sound device: what they play starts once it opens.
+  ll::DeferredAudioDevice audio;
   ll::setAudioDevice(&audio);
 
   // Services. The settings file is rewritten on every change, so quitting loses nothing.
@@ -195,13 +248,23 @@ int run(const Options& opt) {
 
   ll::resetRunState();
   ll::installPhysics();
-  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
-  ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{scenesDir, &catalog}));
+  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
+                                 &renderer](std::string_view name) {
+    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+    return files(name);
+  });
   ll::engine().loadScene(kFirstScene);
 
   ll::DesktopInput input(ll::engine().input());
   const double tickSeconds = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  // Frames follow the display: vsync where the renderer has it, else a cap at its refresh rate.
+  SDL_RendererInfo info{};
+  const bool vsync = SDL_GetRendererInfo(win.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode{};
+  const int refresh = SDL_GetWindowDisplayMode(win.window, &mode) == 0 ? mode.refresh_rate : 0;
+  ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
   int status = 0;
   for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     ll::WindowPixels size;
@@ -240,6 +303,12 @@ int run(const Options& opt) {
     renderer.drawFrame();
     SDL_RenderPresent(win.renderer);
     if (app.quitRequested()) break;
+    if (!audio.attached() && soundStart.opened) {
+      soundStart.join();
+      audio.attach(*soundStart.device);
+    }
+    const double wait = pacer.wait(static_cast<double>(SDL_GetPerformanceCounter()) * tickSeconds);
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
 
   // Scripts go before the services and devices they use.
@@ -265,7 +334,8 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // Only what the first frame needs: the sound thread starts audio, and nothing uses SDL timers.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "little-loco: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }

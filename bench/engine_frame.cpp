@@ -1,33 +1,16 @@
 // One engine frame with 1,000 running tweens, 1,000 waiting routines and 2,000 objects,
 // timed beside a bare loop that computes the same easing values into plain arrays, and the
 // number of heap allocations made by steady-state frames.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the counting operator new uses malloc
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/script_registry.h"
 #include "platform/tween/tween.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// NOLINTNEXTLINE: pairs with the counting operator new above.
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,7 +25,34 @@ class Sleeper final : public Script<Sleeper> {
   }
 };
 
-constexpr int kObjects = 2000, kTweens = 1000, kRoutines = 1000;
+// A routine that resumes every frame, and a tween chain whose completion action starts the
+// next tween: the work that must not allocate once a scene has started.
+class Ticker final : public Script<Ticker> {
+ public:
+  static constexpr std::string_view kName = "Ticker";
+  int ticks = 0;
+  void start() override { startRoutine(tick()); }
+  Routine tick() {
+    for (;;) {
+      ++ticks;
+      co_await nextFrame();
+    }
+  }
+};
+
+class Bouncer final : public Script<Bouncer> {
+ public:
+  static constexpr std::string_view kName = "Bouncer";
+  int legs = 0;
+  void start() override { next(); }
+  void next() {
+    ++legs;
+    engine().tweens().moveToWorld(object(), {static_cast<float>(legs % 2), 0, 0}, 0.25f, Ease::EaseOutQuad,
+                                  [this] { next(); });
+  }
+};
+
+constexpr int kObjects = 2000, kTweens = 1000, kRoutines = 1000, kTickers = 100, kBouncers = 100;
 constexpr double kDt = 1.0 / 60.0;
 
 double medianMicros(std::vector<double>& v) {
@@ -53,12 +63,15 @@ double medianMicros(std::vector<double>& v) {
 }  // namespace
 
 int main() {
+  ll::bench::countThisThread();
   Engine& e = engine();
   e.reset();
   std::vector<GameObject*> objs;
   objs.reserve(kObjects);
   for (int i = 0; i < kObjects; ++i) objs.push_back(&e.createObject("o"));
   for (int i = 0; i < kRoutines; ++i) objs[i]->addComponent<Sleeper>();
+  for (int i = 0; i < kTickers; ++i) objs[kRoutines + i]->addComponent<Ticker>();
+  for (int i = 0; i < kBouncers; ++i) objs[kRoutines + kTickers + i]->addComponent<Bouncer>();
   for (int i = 0; i < kTweens; ++i) {
     GameObject& o = *objs[kObjects - 1 - i];
     o.setLocalPosition({static_cast<float>(i % 15), 0, 0});
@@ -70,20 +83,21 @@ int main() {
     t.loop = LoopMode::PingPong;
     e.tweens().moveTo(o, t);
   }
-  for (int i = 0; i < 10; ++i) e.frame(kDt);  // warm up: starts, first waits
+  // Warm up: starts, first waits, and one whole cycle of the tween chains (their room grows once).
+  for (int i = 0; i < 30; ++i) e.frame(kDt);
 
   constexpr int kBatches = 41, kFramesPerBatch = 100;
   std::vector<double> engineTimes, bareTimes;
   engineTimes.reserve(kBatches);
   bareTimes.reserve(kBatches);
-  const long long allocBefore = g_allocations.load();
+  const long long allocBefore = ll::bench::allocations();
   for (int b = 0; b < kBatches; ++b) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < kFramesPerBatch; ++f) e.frame(kDt);
     const auto t1 = std::chrono::steady_clock::now();
     engineTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kFramesPerBatch);
   }
-  const long long steadyAllocs = g_allocations.load() - allocBefore;
+  const long long steadyAllocs = ll::bench::allocations() - allocBefore;
 
   // The same easing work on plain arrays.
   std::vector<float> from(kTweens), to(kTweens), dur(kTweens), x(kTweens), y(kTweens);
@@ -122,7 +136,9 @@ int main() {
   std::printf("engine frame (2000 objects, 1000 tweens, 1000 waiting routines): %.1f us median (goal < 200 us)\n", eng);
   std::printf("bare loop, same easing into plain arrays:                      %.1f us median\n", bare);
   std::printf("engine / bare ratio: %.2fx (aim <= 3x)\n", bare > 0 ? eng / bare : 0.0);
-  std::printf("heap allocations in %d steady-state frames: %lld\n", kBatches * kFramesPerBatch, steadyAllocs);
+  std::printf("heap allocations in %d steady-state frames (with %d routines resuming each frame and %d tweens "
+              "completing with an action every 0.25 s): %lld (goal 0): %s\n",
+              kBatches * kFramesPerBatch, kTickers, kBouncers, steadyAllocs, steadyAllocs == 0 ? "met" : "NOT MET");
   std::printf("(checksums: %.3f %.3f %d)\n", static_cast<double>(x[7]), static_cast<double>(objs[kObjects - 8]->position().x), dueCount);
   e.reset();
   return 0;

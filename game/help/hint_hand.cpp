@@ -53,6 +53,10 @@ bool HintHand::waiting(const GameObject& obj) { return obj.activeInHierarchy() &
 void HintHand::start() {
   quiet_ = 0;
   hide();
+  // Room for the longest gesture, so the hand showing later allocates nothing in its frame.
+  const std::size_t longest = static_cast<std::size_t>(std::max(0, maxSweep)) + 2;
+  path_.reserve(longest);
+  scratch_.reserve(longest);
 }
 
 Vec2 HintHand::viewPointOf(const GameObject& obj) const {

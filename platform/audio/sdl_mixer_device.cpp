@@ -120,6 +120,7 @@ struct SdlMixerDevice::Impl {
     const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8 * outChannels);
     outBytes -= outBytes % std::max<std::size_t>(1, frame);
     c.bytes.resize(outBytes);
+    c.bytes.shrink_to_fit();  // the conversion needed more room than the result keeps
     c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(outBytes));
     if (!c.chunk) {
       log::warning(std::string("audio: cannot make a mixer chunk: ") + Mix_GetError());
@@ -170,6 +171,10 @@ SdlMixerDevice::~SdlMixerDevice() {
 }
 
 bool SdlMixerDevice::silent() const { return !impl_->open; }
+
+void SdlMixerDevice::prepare(const PcmBuffer& clip) {
+  if (impl_->open && !clip.samples.empty() && clip.sampleRate > 0) impl_->chunkFor(clip);
+}
 
 VoiceId SdlMixerDevice::play(const PcmBuffer& clip, bool loop, float volume) {
   Impl& m = *impl_;

@@ -29,6 +29,10 @@ class SdlMixerDevice final : public AudioDevice {
   void stopAll() override;
 
   bool silent() const;  // true when no device opened and plays are only timed
+  // Converts the clip to the device's format now, so its first play does no work (the menu's
+  // music would otherwise be converted in the first frame). Any thread, before the device is
+  // shared with the one that plays.
+  void prepare(const PcmBuffer& clip);
 
  private:
   struct Impl;

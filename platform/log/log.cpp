@@ -75,6 +75,9 @@ void line(std::string_view text) {
   LogState& s = state();
   std::lock_guard lock(s.mutex);
   if (s.echo) toStderr("", text);
+  // Room for the whole capture at once: a script that logs every frame then allocates nothing
+  // for the list (short lines need no allocation of their own).
+  if (s.lines.capacity() < kMaxCapturedLines) s.lines.reserve(kMaxCapturedLines);
   s.dropped += keepWithin(s.lines, kMaxCapturedLines);
   s.lines.emplace_back(text);
 }

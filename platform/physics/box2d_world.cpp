@@ -153,11 +153,6 @@ struct PhysicsWorld::Impl {
     bool enter = false;
     Ref<BoxCollider> a, b;
   };
-  struct PairHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
-      return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
-    }
-  };
 
   explicit Impl(Vec2 g) : world(b2Vec2(g.x, g.y)) { world.SetAllowSleeping(false); }
 
@@ -171,6 +166,11 @@ struct PhysicsWorld::Impl {
   std::vector<Event> events;
   std::unordered_set<std::uint64_t> warned;
   std::vector<std::size_t> scratch;
+  // Lists of the contact pass and the delivery, kept between steps so a step allocates nothing.
+  using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+  std::vector<Contact> nowScratch, keptScratch;
+  std::vector<PairKey> nowKeys, oldKeys;  // sorted
+  std::vector<Event> delivering;
 
   void pruneLive() {
     std::size_t w = 0;
@@ -395,7 +395,8 @@ struct PhysicsWorld::Impl {
 
   // Compares this step's overlapping pairs with the last step's and queues the changes.
   void findContacts() {
-    std::vector<Contact> now;
+    std::vector<Contact>& now = nowScratch;
+    now.clear();
     FixtureCollector collect;
     collect.found = &scratch;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
@@ -416,21 +417,28 @@ struct PhysicsWorld::Impl {
         now.push_back({a.collider, b.collider, ka, kb});
       }
     }
-    std::unordered_set<std::pair<std::uint64_t, std::uint64_t>, PairHash> nowKeys, oldKeys;
-    for (const Contact& c : now) nowKeys.insert({c.ka, c.kb});
-    for (const Contact& c : contacts) oldKeys.insert({c.ka, c.kb});
+    auto keysOf = [](const std::vector<Contact>& list, std::vector<PairKey>& keys) {
+      keys.clear();
+      for (const Contact& c : list) keys.push_back({c.ka, c.kb});
+      std::sort(keys.begin(), keys.end());
+    };
+    auto has = [](const std::vector<PairKey>& keys, const Contact& c) {
+      return std::binary_search(keys.begin(), keys.end(), PairKey{c.ka, c.kb});
+    };
+    keysOf(now, nowKeys);
+    keysOf(contacts, oldKeys);
     for (const Contact& c : contacts)
-      if (!nowKeys.count({c.ka, c.kb}) && c.a && c.b) events.push_back({false, c.a, c.b});
-    std::vector<Contact> kept;
-    kept.reserve(now.size());
+      if (!has(nowKeys, c) && c.a && c.b) events.push_back({false, c.a, c.b});
+    std::vector<Contact>& kept = keptScratch;
+    kept.clear();
     for (const Contact& c : contacts)
-      if (nowKeys.count({c.ka, c.kb})) kept.push_back(c);
+      if (has(nowKeys, c)) kept.push_back(c);
     for (const Contact& c : now)
-      if (!oldKeys.count({c.ka, c.kb})) {
+      if (!has(oldKeys, c)) {
         events.push_back({true, c.a, c.b});
         kept.push_back(c);
       }
-    contacts.swap(kept);
+    contacts.swap(kept);  // the old list's room becomes the next pass's
   }
 
   // Every contact ends (no moving body is left): exits for the pairs that still exist.
@@ -441,21 +449,32 @@ struct PhysicsWorld::Impl {
   }
 
   static void tell(GameObject& o, const Ref<BoxCollider>& other, bool enter) {
-    std::vector<Ref<Behaviour>> scripts;
+    // The object's scripts, taken before any is called; held in place for the usual few, so
+    // a trigger firing allocates nothing.
+    constexpr std::size_t kFew = 16;
+    Ref<Behaviour> few[kFew];
+    std::size_t count = 0;
+    std::vector<Ref<Behaviour>> more;
     for (auto& c : o.components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) scripts.push_back(Ref<Behaviour>(b));
-    for (const Ref<Behaviour>& s : scripts) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (count < kFew) few[count++] = Ref<Behaviour>(b);
+        else more.push_back(Ref<Behaviour>(b));
+      }
+    auto call = [&](const Ref<Behaviour>& s) {
       Behaviour* b = s.get();
       BoxCollider* partner = other.get();
-      if (!b || !partner || !b->isActiveAndEnabled()) continue;
+      if (!b || !partner || !b->isActiveAndEnabled()) return;
       if (enter) b->onTriggerEnter(*partner);
       else b->onTriggerExit(*partner);
-    }
+    };
+    for (std::size_t i = 0; i < count; ++i) call(few[i]);
+    for (const Ref<Behaviour>& s : more) call(s);
   }
 
   void deliver() {
     // Callbacks may lead to more contacts only at the next step, so the list is fixed here.
-    std::vector<Event> list;
+    std::vector<Event>& list = delivering;
+    list.clear();
     list.swap(events);
     for (const Event& e : list) {
       if (BoxCollider* a = e.a.get()) tell(a->object(), e.b, e.enter);

@@ -172,6 +172,16 @@ void AnimationPlayer::startClip(int index) {
   atPassStart_ = true;
   ++playSerial_;
   const AnimationClip& c = clips[index];
+  // Room for the largest clip at the first start, so changing clips later allocates nothing.
+  if (trackBindings_.capacity() < c.tracks.size() || eventBindings_.capacity() < c.events.size()) {
+    std::size_t tracks = 0, events = 0;
+    for (const AnimationClip& other : clips) {
+      tracks = std::max(tracks, other.tracks.size());
+      events = std::max(events, other.events.size());
+    }
+    trackBindings_.reserve(tracks);
+    eventBindings_.reserve(events);
+  }
   trackBindings_.assign(c.tracks.size(), Binding{});
   eventBindings_.assign(c.events.size(), Binding{});
 }

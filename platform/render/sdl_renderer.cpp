@@ -73,7 +73,8 @@ struct SdlRenderer::Frame {
   Vec2 view(Vec2 p) const { return cam->viewToScreen(p, w, h); }
 };
 
-SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir) {
+SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
+                                     PictureDecodeJob* first) {
   SdlRendererBuild out;
   if (!sdl) {
     out.error = "no SDL renderer to draw with";
@@ -84,7 +85,8 @@ SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::p
     out.error = std::string("cannot make a texture: ") + SDL_GetError();
     return out;
   }
-  if (std::string e = r->textures_.loadFolder(assetDir / "art"); !e.empty()) {
+  const std::string pictures = first ? r->textures_.index(assetDir / "art") : r->textures_.loadFolder(assetDir / "art");
+  if (std::string e = !pictures.empty() || !first ? pictures : r->textures_.adopt(*first); !e.empty()) {
     out.error = e;
     return out;
   }
@@ -127,7 +129,7 @@ void SdlRenderer::removeOverlay(int id) {
 
 const TextureInfo* SdlRenderer::picture(const std::string& name) {
   if (name.empty()) return &solid_;
-  if (const TextureInfo* t = textures_.find(name)) return t;
+  if (const TextureInfo* t = textures_.acquire(name)) return t;
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
 }
@@ -171,6 +173,11 @@ void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle
 }
 
 void SdlRenderer::drawFrame() {
+  buildFrame();
+  submitFrame();
+}
+
+void SdlRenderer::buildFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = engine().mainCamera();
@@ -184,24 +191,38 @@ void SdlRenderer::drawFrame() {
   addUi(f);
   quads_.assign(engine().immediate().quads().begin(), engine().immediate().quads().end());
   // Lower depth is in front, so it is drawn last; equal depths keep the order they were made.
-  std::stable_sort(quads_.begin(), quads_.end(),
-                   [](const ImmediateQuad& a, const ImmediateQuad& b) { return a.depth > b.depth; });
+  // An insertion sort: stable without the buffer std::stable_sort allocates, and the frame's
+  // quads are few and mostly in order already.
+  for (std::size_t i = 1; i < quads_.size(); ++i) {
+    const ImmediateQuad q = quads_[i];
+    std::size_t j = i;
+    for (; j > 0 && quads_[j - 1].depth < q.depth; --j) quads_[j] = quads_[j - 1];
+    quads_[j] = q;
+  }
   addScreenQuads(f, quads_);
   quads_.clear();
   for (const OverlayEntry& o : overlays_) o.fn(engine().screenWidth(), engine().screenHeight(), quads_);
   addScreenQuads(f, quads_);
+  background_ = toSdl(f.cam->background);
+}
 
+void SdlRenderer::submitFrame() {
   // Background: ink everywhere, the camera's colour inside the view.
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
   SDL_RenderClear(sdl_);
-  const SDL_Color bg = toSdl(f.cam->background);
-  SDL_SetRenderDrawColor(sdl_, bg.r, bg.g, bg.b, 255);
+  SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
   const SDL_Rect viewRect = roundRect(view_);
   SDL_RenderFillRect(sdl_, &viewRect);
   execute();
   texts_.endFrame();
+  textures_.endFrame();
+}
+
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) {
+  textures_.keepOnly(names);
+  if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
 }
 
 void SdlRenderer::execute() {
@@ -230,13 +251,17 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, s, nullptr});
+      const int seq = static_cast<int>(world_.size());
+      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, seq, s, nullptr});
       else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get()); e && e->liveCount() > 0)
-        world_.push_back({e->sortingOrder, nullptr, e});
+        world_.push_back({e->sortingOrder, seq, nullptr, e});
     }
   });
-  // Higher sorting order in front; equal orders keep tree order.
-  std::stable_sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) { return a.order < b.order; });
+  // Higher sorting order in front; equal orders keep tree order (sorted on it too, as
+  // std::stable_sort would allocate a buffer every frame).
+  std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
   for (const WorldItem& item : world_) {
     if (item.emitter) {
       addParticles(f, *item.emitter);
@@ -361,6 +386,26 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   if (!(linePixels >= 0.5f && linePixels <= kMaxTextLinePixels) || !(r.w <= kMaxTextWrapPixels)) return;
   const int lineHeight = static_cast<int>(std::lround(linePixels));
   const int wrap = r.w > 0 ? static_cast<int>(r.w) : 0;
+  // A line that fits is drawn glyph by glyph from the font's atlas: no texture per text.
+  constexpr std::size_t kMaxLineGlyphs = 256;  // longer ones never fit on one line
+  int lineW = 0, lineH = 0;
+  if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
+                                     ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
+                                     : nullptr;
+      atlas && lineW <= wrap) {
+    float x = r.x + (r.w - lineW) * 0.5f;
+    if (text.align == TextAlign::Left) x = r.x;
+    if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
+    const float y = r.y + (r.h - lineH) * 0.5f;
+    const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    for (const SdlTextCache::Glyph& g : glyphs_) {
+      const std::size_t before = commands_.size();
+      pushTurned(atlas, {x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)}, -text.angle(),
+                 centre, text.color);
+      if (commands_.size() > before) commands_.back().src = g.src;
+    }
+    return;
+  }
   const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
   if (!tex) return;
   const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);

@@ -62,15 +62,26 @@ class SdlRenderer {
   static constexpr float kDisabledAlpha = 0.5f;
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
-  // renderer, which must outlive the result.
-  static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir);
+  // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
+  // (a broken one is an error); every other picture of the folder loads when first drawn or
+  // when a scene names it (preparePictures).
+  static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
+                                 PictureDecodeJob* first = nullptr);
 
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
   ~SdlRenderer();
 
-  // Draws the engine's current frame over the whole output; the caller presents it.
+  // Draws the engine's current frame over the whole output; the caller presents it. The same
+  // as buildFrame() then submitFrame().
   void drawFrame();
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  void buildFrame();
+  // Hands the built draw list to SDL, over the background.
+  void submitFrame();
+  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
+  // the others, except those drawn in the last frame. Broken pictures are logged.
+  void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
   // last, above everything, in the order added.
@@ -109,6 +120,7 @@ class SdlRenderer {
   std::set<std::string, std::less<>> warnedMissing_;
   std::vector<DrawCommand> commands_;
   Viewport view_;
+  SDL_Color background_{};  // the camera's, for the frame built last
   float outputArea_ = 0;  // pixels of this frame's output
   struct OverlayEntry {
     int id;
@@ -120,12 +132,14 @@ class SdlRenderer {
   // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
   struct WorldItem {
     int order;
+    int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
   };
   std::vector<WorldItem> world_;
   std::vector<const GameObject*> worldUi_, fixedUi_;
   std::vector<ImmediateQuad> quads_;
+  std::vector<SdlTextCache::Glyph> glyphs_;
 };
 
 }  // namespace ll

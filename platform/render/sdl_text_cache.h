@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,20 @@ class SdlTextCache {
   // The text in white (tinted when drawn) with lines lineHeightPx apart, wrapped at
   // wrapWidthPx (0: only at line breaks) and aligned line by line. Null for empty text.
   const TextureInfo* get(std::string_view text, int lineHeightPx, int wrapWidthPx, bool bold, TextAlign align);
+  // Lines taller than this are made as one picture (get()): their atlas would be large.
+  static constexpr int kMaxAtlasLinePixels = 128;
+  // One glyph of a line, its place from the line's top left, in pixels.
+  struct Glyph {
+    SDL_Rect src;  // in the atlas
+    int x, y;
+  };
+  // A single line of printable ASCII as glyphs out of one atlas texture per font size, made
+  // the first time the size is used: a text that changes every frame (a percentage) then costs
+  // no new texture and no allocation. Fills `out` (kept by the caller, so its room is reused)
+  // and the line's size; null when the text holds anything else, the line is taller than
+  // kMaxAtlasLinePixels or the atlas cannot be made, and the caller uses get().
+  const TextureInfo* line(std::string_view text, int lineHeightPx, bool bold, std::vector<Glyph>& out, int& width,
+                          int& height);
   // Ends a frame: forgets textures left unused for kKeepFrames frames.
   void endFrame();
   std::size_t size() const { return entries_.size(); }
@@ -52,7 +67,23 @@ class SdlTextCache {
     std::vector<char> bytes;
     float heightPerPoint = 1;  // line height in pixels per point of size
   };
+  static constexpr char kFirstGlyph = ' ', kLastGlyph = '~';
+  struct Atlas {
+    TextureInfo texture;  // null texture: this size could not be made
+    int lineHeight = 0;
+    static constexpr int kGlyphs = kLastGlyph - kFirstGlyph + 1;
+    // Kerning in pixels, kGlyphs x kGlyphs, previous glyph first; kUnknown until measured.
+    static constexpr std::int16_t kUnknown = INT16_MIN;
+    std::vector<std::int16_t> kerning;
+    struct Place {
+      SDL_Rect src{};  // empty for a glyph with no pixels (the space)
+      int offsetX = 0;  // from the pen position to the glyph picture's left edge
+      int advance = 0;
+    } glyphs[kGlyphs];
+  };
   TTF_Font* font(bool bold, int lineHeightPx);
+  Atlas& atlas(bool bold, int lineHeightPx);
+  int kern(Atlas& a, bool bold, int lineHeightPx, char previous, char c);
   void closeFonts();
 
   SDL_Renderer* renderer_;
@@ -60,6 +91,7 @@ class SdlTextCache {
   FontFile files_[2];  // bold, regular
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
   std::map<Key, Entry, std::less<>> entries_;
+  std::map<std::pair<bool, int>, Atlas> atlases_;
   std::uint64_t frame_ = 0;
 };
 

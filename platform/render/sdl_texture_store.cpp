@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/log/log.h"
+
 namespace ll {
 
 namespace {
@@ -19,25 +21,42 @@ struct Decoded {
   std::uintmax_t bytes = 0;
 };
 
-// Decoding is the slow part of start-up; the files are independent, so it runs in parallel,
+}  // namespace
+
+// Decoding is the slow part of loading; the files are independent, so it runs in parallel,
 // biggest files first, each worker taking the next file left. Each picture is also converted
-// to the renderer's own pixel format there, so making the texture is a plain copy. Textures
-// are then made on the calling thread, which owns the renderer.
-struct DecodeJob {
-  std::vector<Decoded>* items;
-  std::atomic<std::size_t>* next;
-  Uint32 format;
+// to the renderers' usual pixel format there, so making the texture is a plain copy. Textures
+// are then made on the thread that owns the renderer.
+struct PictureDecodeJob::State {
+  std::vector<Decoded> items;
+  std::atomic<std::size_t> next{0};
+  std::vector<SDL_Thread*> threads;
+  bool adopted = false;
+
+  void wait() {
+    for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
+    threads.clear();
+  }
+  ~State() {
+    wait();
+    for (Decoded& d : items)
+      if (d.surface) SDL_FreeSurface(d.surface);
+  }
 };
 
+namespace {
+
+constexpr Uint32 kDecodeFormat = SDL_PIXELFORMAT_ARGB8888;
+
 int decodeWorker(void* data) {
-  const DecodeJob& job = *static_cast<const DecodeJob*>(data);
-  for (std::size_t i = (*job.next)++; i < job.items->size(); i = (*job.next)++) {
-    Decoded& d = (*job.items)[i];
+  PictureDecodeJob::State& job = *static_cast<PictureDecodeJob::State*>(data);
+  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) {
+    Decoded& d = job.items[i];
     d.surface = IMG_Load(d.file.c_str());
     if (!d.surface) {
       d.error = IMG_GetError();
-    } else if (job.format != SDL_PIXELFORMAT_UNKNOWN && d.surface->format->format != job.format) {
-      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, job.format, 0)) {
+    } else if (d.surface->format->format != kDecodeFormat) {
+      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, kDecodeFormat, 0)) {
         SDL_FreeSurface(d.surface);
         d.surface = converted;
       }
@@ -46,78 +65,126 @@ int decodeWorker(void* data) {
   return 0;
 }
 
-// SDL's own threads, so SDL frees what it keeps per thread (its error text) when they end.
-void decodeAll(std::vector<Decoded>& items, Uint32 format) {
-  const int workers = std::clamp(SDL_GetCPUCount(), 1, 8);
-  std::atomic<std::size_t> next{0};
-  DecodeJob job{&items, &next, format};
-  std::vector<SDL_Thread*> threads;
-  for (int w = 0; w < workers; ++w)
-    if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "ll-decode", &job)) threads.push_back(t);
-  if (threads.empty()) decodeWorker(&job);  // no threads to be had: decode here
-  for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
-}
-
-// The renderer's first texture format that keeps alpha, or unknown to leave pictures as read.
-Uint32 textureFormat(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_UNKNOWN;
-  for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-    const Uint32 f = info.texture_formats[i];
-    if (SDL_ISPIXELFORMAT_ALPHA(f) && !SDL_ISPIXELFORMAT_FOURCC(f)) return f;
+// Sorts the work biggest first and starts SDL's own threads on it (so SDL frees what it keeps
+// per thread, its error text, when they end); with one picture it is decoded right here.
+void startDecoding(PictureDecodeJob::State& job) {
+  IMG_Init(IMG_INIT_PNG);  // once, before any thread decodes
+  for (Decoded& d : job.items) {
+    std::error_code sizeError;  // an unreadable size only loses its place in the queue
+    const std::uintmax_t bytes = std::filesystem::file_size(d.file, sizeError);
+    d.bytes = sizeError ? 0 : bytes;
   }
-  return SDL_PIXELFORMAT_UNKNOWN;
+  std::sort(job.items.begin(), job.items.end(), [](const Decoded& a, const Decoded& b) { return a.bytes > b.bytes; });
+  const int workers = std::clamp(SDL_GetCPUCount(), 1, std::min<int>(8, static_cast<int>(job.items.size())));
+  if (job.items.size() > 1)
+    for (int w = 0; w < workers; ++w)
+      if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "ll-decode", &job)) job.threads.push_back(t);
+  if (job.threads.empty()) decodeWorker(&job);  // one picture, or no threads to be had
 }
 
 }  // namespace
 
+PictureDecodeJob::PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names)
+    : state_(std::make_unique<State>()) {
+  for (const std::string& n : names) state_->items.push_back({n, (artDir / (n + ".png")).string()});
+  startDecoding(*state_);
+}
+
+PictureDecodeJob::~PictureDecodeJob() = default;
+
 SdlTextureStore::~SdlTextureStore() { clear(); }
 
 void SdlTextureStore::clear() {
-  for (auto& [name, info] : textures_) SDL_DestroyTexture(info.texture);
+  for (auto& [name, e] : textures_) SDL_DestroyTexture(e.info.texture);
   textures_.clear();
+  failed_.clear();
+}
+
+std::string SdlTextureStore::index(const std::filesystem::path& artDir) {
+  clear();
+  files_.clear();
+  artDir_ = artDir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(artDir, ec)) return "no art folder at " + artDir.string();
+  for (const auto& entry : std::filesystem::directory_iterator(artDir, ec))
+    if (entry.path().extension() == ".png") files_.insert(entry.path().stem().string());
+  if (ec) return "cannot list " + artDir.string() + ": " + ec.message();
+  return {};
+}
+
+std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
+  job.wait();
+  job.adopted = true;
+  std::string error;
+  for (Decoded& d : job.items) {
+    std::string problem;
+    if (!d.surface) {
+      problem = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
+    } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      Entry& e = textures_[d.name];
+      if (e.info.texture) SDL_DestroyTexture(e.info.texture);
+      e = {{t, d.surface->w, d.surface->h}, 0};  // loaded, not drawn yet
+    } else {
+      problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
+    }
+    if (!problem.empty()) {
+      failed_.insert(d.name);
+      if (error.empty()) error = problem;
+    }
+    if (d.surface) SDL_FreeSurface(d.surface);
+    d.surface = nullptr;
+  }
+  return error;
+}
+
+std::string SdlTextureStore::adopt(PictureDecodeJob& job) { return make(*job.state_); }
+
+std::string SdlTextureStore::load(const std::set<std::string, std::less<>>& names) {
+  std::vector<std::string> wanted;
+  for (const std::string& n : names)
+    if (files_.count(n) && !textures_.count(n)) wanted.push_back(n);
+  if (wanted.empty()) return {};
+  PictureDecodeJob job(artDir_, wanted);
+  return adopt(job);
 }
 
 std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
-  clear();
-  std::error_code ec;
-  if (!std::filesystem::is_directory(artDir, ec))
-    return "no art folder at " + artDir.string();
-  IMG_Init(IMG_INIT_PNG);  // once, before any thread decodes
-
-  std::vector<Decoded> items;
-  for (const auto& entry : std::filesystem::directory_iterator(artDir, ec)) {
-    if (entry.path().extension() != ".png") continue;
-    std::error_code sizeError;  // an unreadable size only loses its place in the queue
-    const std::uintmax_t bytes = entry.file_size(sizeError);
-    items.push_back({entry.path().stem().string(), entry.path().string(), nullptr, {}, sizeError ? 0 : bytes});
-  }
-  if (ec) return "cannot list " + artDir.string() + ": " + ec.message();
-  std::sort(items.begin(), items.end(), [](const Decoded& a, const Decoded& b) { return a.bytes > b.bytes; });
-  decodeAll(items, textureFormat(renderer_));
-
-  std::string error;
-  for (Decoded& d : items) {
-    if (error.empty()) {
-      if (!d.surface) {
-        error = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
-      } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        textures_[d.name] = {t, d.surface->w, d.surface->h};
-      } else {
-        error = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
-      }
-    }
-    if (d.surface) SDL_FreeSurface(d.surface);
-  }
+  if (std::string e = index(artDir); !e.empty()) return e;
+  std::string error = load(files_);
   if (!error.empty()) clear();
   return error;
 }
 
+void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (!names.count(it->first) && it->second.lastUsed + 1 < frame_) {
+      SDL_DestroyTexture(it->second.info.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+const TextureInfo* SdlTextureStore::acquire(std::string_view name) {
+  auto it = textures_.find(name);
+  if (it == textures_.end()) {
+    auto file = files_.find(name);
+    if (file == files_.end() || failed_.count(name)) return nullptr;
+    PictureDecodeJob job(artDir_, {*file});
+    if (std::string e = make(*job.state_); !e.empty()) log::warning(e);
+    it = textures_.find(name);
+    if (it == textures_.end()) return nullptr;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second.info;
+}
+
 const TextureInfo* SdlTextureStore::find(std::string_view name) const {
   auto it = textures_.find(name);
-  return it == textures_.end() ? nullptr : &it->second;
+  return it == textures_.end() ? nullptr : &it->second.info;
 }
 
 }  // namespace ll

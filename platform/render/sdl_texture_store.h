@@ -1,20 +1,46 @@
 #pragma once
-// The game's pictures as SDL textures: every PNG of <assets>/art loaded at start-up, keyed by
-// file name without extension. A picture that cannot be loaded is a start-up error naming it.
+// The game's pictures as SDL textures, keyed by file name without extension: the PNGs of
+// <assets>/art. Either every picture at once (loadFolder), or the folder indexed and pictures
+// loaded as they are needed: a scene's pictures before it starts (load), any other on first use
+// (acquire), and the ones a new scene does not use let go (keepOnly).
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace ll {
 
 struct TextureInfo {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // pixels; 100 px to a unit
+};
+
+// Pictures decoded on worker threads while the caller gets on with other work (creating the
+// window and renderer); SdlTextureStore::adopt makes them textures on the renderer's thread.
+// Pictures are decoded to SDL_PIXELFORMAT_ARGB8888, the first texture format of SDL's
+// renderers, so making the texture is a plain copy.
+class PictureDecodeJob {
+ public:
+  // Starts decoding <artDir>/<name>.png for each name.
+  PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names);
+  PictureDecodeJob(const PictureDecodeJob&) = delete;
+  PictureDecodeJob& operator=(const PictureDecodeJob&) = delete;
+  ~PictureDecodeJob();  // waits for the workers; frees what was not adopted
+
+  struct State;
+
+ private:
+  friend class SdlTextureStore;
+  std::unique_ptr<State> state_;
 };
 
 class SdlTextureStore {
@@ -28,6 +54,22 @@ class SdlTextureStore {
   // naming the folder or the file ("art/title.png: ..."). Nothing is kept after an error.
   std::string loadFolder(const std::filesystem::path& artDir);
 
+  // Learns which pictures the folder holds, loading none; empty on success, else what is wrong.
+  std::string index(const std::filesystem::path& artDir);
+  // Makes textures of a decode job's pictures (waiting for it). Empty on success, else the
+  // first picture that failed, named as loadFolder names it; the good ones are kept.
+  std::string adopt(PictureDecodeJob& job);
+  // Loads the named pictures of the indexed folder that are not loaded yet, decoding in
+  // parallel; names the folder does not hold are left out. Errors as adopt.
+  std::string load(const std::set<std::string, std::less<>>& names);
+  // Lets go of every loaded picture that is not named and was not drawn in the last frame.
+  void keepOnly(const std::set<std::string, std::less<>>& names);
+  // The picture, loaded now if the indexed folder holds it and it is not loaded yet; null when
+  // there is no such picture or it cannot be read (tried once). Marks it used this frame.
+  const TextureInfo* acquire(std::string_view name);
+  // Ends a drawn frame (for keepOnly's "drawn in the last frame").
+  void endFrame() { ++frame_; }
+
   const TextureInfo* find(std::string_view name) const;
   std::size_t size() const { return textures_.size(); }
   void clear();
@@ -37,8 +79,18 @@ class SdlTextureStore {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
+  struct Entry {
+    TextureInfo info;
+    std::uint64_t lastUsed = 0;
+  };
+  std::string make(PictureDecodeJob::State& decoded);
+
   SDL_Renderer* renderer_;
-  std::unordered_map<std::string, TextureInfo, NameHash, std::equal_to<>> textures_;
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> textures_;
+  std::filesystem::path artDir_;
+  std::set<std::string, std::less<>> files_;   // indexed pictures
+  std::set<std::string, std::less<>> failed_;  // pictures that could not be loaded
+  std::uint64_t frame_ = 1;
 };
 
 }  // namespace ll

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -610,6 +611,57 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
     return SceneBuild{nullptr, label + ": could not be read: " + e.what()};
   }
   return loadSceneText(sceneName, text, options, label);
+}
+
+namespace {
+
+// Every string in the JSON that names a picture (or a sound clip) of the catalogue, prefab
+// files followed.
+void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, std::set<std::string, std::less<>>& out,
+                  std::set<std::string>& prefabsSeen) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
+  } else if (j.is_array()) {
+    for (const json& v : j) collectNames(v, options, sounds, out, prefabsSeen);
+  } else if (j.is_object()) {
+    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
+      const std::string name = p->get<std::string>();
+      std::string text;
+      if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
+          Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() &&
+          checkJsonShape(text).empty())
+        collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
+    }
+    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, out, prefabsSeen);
+  }
+}
+
+std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds) {
+  std::set<std::string, std::less<>> out;
+  std::string text;
+  if (!options.assets || !isPlainSceneName(sceneName)) return out;
+  try {
+    // A file the loader would refuse (too deep to walk safely) names nothing.
+    if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text).empty() ||
+        !checkJsonShape(text).empty())
+      return out;
+    std::set<std::string> prefabsSeen;
+    collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
+  } catch (const std::exception&) {
+    // An unreadable file names nothing; loading it reports why.
+  }
+  return out;
+}
+
+}  // namespace
+
+std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+  return namesIn(sceneName, options, false);
+}
+
+std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
+  return namesIn(sceneName, options, true);
 }
 
 SceneProvider fileSceneProvider(SceneLoadOptions options) {

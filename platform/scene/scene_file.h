@@ -4,6 +4,7 @@
 // every error, before a Scene is built offline. The format: docs/scene-format.md.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
 // The same for text already in memory; `fileLabel` names it in messages (default "<Name>.json").
 SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, const SceneLoadOptions& options,
                          std::string fileLabel = {});
+
+// The pictures of options.assets that <scenesDir>/<sceneName>.json and the prefabs it includes
+// name anywhere (any string value that is a picture's name), for loading them before the scene
+// starts. Empty without a catalogue, or when the file is missing or unreadable.
+std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
+// The same for the sound clips of options.assets.
+std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
 
 // A provider for engine().setSceneProvider that loads scenes from files. The catalogue, if
 // any, must outlive the provider.

@@ -176,8 +176,10 @@ void TweenSystem::advance(double dt) {
     }
   }
   if (completed) {
-    // Take the actions out before running them: they may add or replace tweens.
+    // Take the actions out before running them: they may add or replace tweens. The list's
+    // room is kept between frames, so a tween completing costs no allocation.
     std::vector<std::function<void()>> actions;
+    actions.swap(spareActions_);
     actions.reserve(completed);
     for (auto& t : tweens_)
       if (t.done && t.onComplete) actions.push_back(std::exchange(t.onComplete, nullptr));
@@ -185,6 +187,8 @@ void TweenSystem::advance(double dt) {
                   tweens_.end());
     anyDone_ = false;
     for (auto& a : actions) a();
+    actions.clear();
+    if (actions.capacity() > spareActions_.capacity()) spareActions_.swap(actions);
     return;
   }
   if (anyDone_) {

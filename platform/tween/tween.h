@@ -32,7 +32,10 @@ using TweenId = std::uint32_t;
 
 class TweenSystem {
  public:
-  TweenSystem() { tweens_.reserve(1024); }
+  TweenSystem() {
+    tweens_.reserve(1024);
+    spareActions_.reserve(64);
+  }
 
   TweenId moveTo(GameObject& obj, const AxisTween& t) { return startAxis(obj, TweenKind::Move, t); }
   TweenId scaleTo(GameObject& obj, const AxisTween& t) { return startAxis(obj, TweenKind::Scale, t); }
@@ -75,6 +78,7 @@ class TweenSystem {
   void apply(Tween& t, GameObject& o, float p);
 
   std::vector<Tween> tweens_;
+  std::vector<std::function<void()>> spareActions_;  // room for completion actions, kept
   bool anyDone_ = false;  // some entry is done and waits to be swept
   TweenId nextId_ = 1;
 };

@@ -128,6 +128,15 @@ TEST_F(SdlMixerDeviceTest, DummyDriverPlaysAndStopsVoices) {
   dev.stopAll();
   EXPECT_FALSE(dev.playing(loop));
   EXPECT_EQ(dev.play(PcmBuffer{}, false, 1.0f), 0u);
+  // A clip made ready on another thread (as the start-up does) plays as any other.
+  const PcmBuffer music = clipOf(1.0, 22050);
+  std::thread([&] {
+    dev.prepare(music);
+    dev.prepare(PcmBuffer{});
+  }).join();
+  const VoiceId tune = dev.play(music, true, 1.0f);
+  ASSERT_NE(tune, 0u);
+  EXPECT_TRUE(dev.playing(tune));
 }
 
 TEST_F(SdlMixerDeviceTest, WithoutASoundDeviceItPlaysSilentlyByClipLength) {

@@ -1,0 +1,227 @@
+// Every scene file's steady frames as a player meets them: each scene of scenes/ is opened as
+// the game opens it (its pictures readied, offscreen at 960 x 640), left to settle for 2 s, then
+// run untouched for 5 s. Printed per scene: heap allocations per frame on the main thread (every
+// new and malloc form counted, drawing included; goal 0), and the main thread's CPU time per frame
+// for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
+// building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
+// 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
+// Also printed: the wall time of the frame that opens the scene with none of its pictures
+// loaded (the scene change's hitch).
+//   bench_scene_frames [--window] [SCENE...]   (default: every scene file, offscreen)
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sdl_mixer_device.h"
+#include "platform/loop/engine.h"
+#include "platform/physics/box2d_world.h"
+#include "platform/loop/run_state.h"
+#include "platform/render/sdl_offscreen.h"
+#include "platform/scene/scene_file.h"
+#include "platform/services/advertising.h"
+#include "platform/services/app_control.h"
+#include "platform/services/reachability.h"
+#include "platform/services/services.h"
+#include "platform/services/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAssets = fs::path(LL_BUILD_DIR) / "assets";
+const fs::path kScenes = fs::path(LL_SOURCE_DIR) / "scenes";
+constexpr double kDt = 1.0 / 60.0;
+constexpr int kSettleFrames = 120, kFrames = 300;
+constexpr double kGoalUs = 1e6 / 60.0 * 0.01;
+
+double threadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Result {
+  std::string scene, endedIn;
+  int frames = 0;
+  long long allocations = 0;        // engine frame and draw list: the game's own
+  long long driverAllocations = 0;  // handing the list to SDL and presenting
+  double logicUs = 0, buildUs = 0, worstUs = 0;  // mean logic, mean draw list, worst frame of both
+  double openMs = 0;      // wall time of the frame that opens the scene: file, pictures, first draw
+  std::size_t pictures = 0;  // pictures loaded for it
+};
+
+void drawAndPresent(ll::SdlRenderer& renderer) {
+  renderer.drawFrame();
+  SDL_RenderPresent(renderer.sdl());
+}
+
+Result measure(const std::string& name, ll::SdlRenderer& renderer) {
+  Result r{name, {}};
+  ll::engine().reset();
+  ll::resetRunState();
+  // Nothing loaded, as after a scene that shared no picture with this one.
+  drawAndPresent(renderer);
+  renderer.preparePictures({});
+  ll::engine().loadScene(name);
+  // The frame that opens it: its scene file read, its pictures decoded and made, its first
+  // frame drawn.
+  const std::size_t before = renderer.textures().size();
+  const auto open0 = std::chrono::steady_clock::now();
+  ll::engine().frame(kDt);
+  drawAndPresent(renderer);
+  r.openMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - open0).count();
+  r.pictures = renderer.textures().size() > before ? renderer.textures().size() - before : 0;
+  for (int f = 0; f < kSettleFrames && ll::engine().sceneName() == name; ++f) {
+    ll::engine().frame(kDt);
+    drawAndPresent(renderer);
+  }
+  if (ll::engine().sceneName() != name) {
+    r.endedIn = ll::engine().sceneName();
+    return r;
+  }
+  double logic = 0, build = 0;
+  for (; r.frames < kFrames && ll::engine().sceneName() == name; ++r.frames) {
+    const long long a0 = ll::bench::allocations();
+    const double t0 = threadMicros();
+    ll::engine().frame(kDt);
+    const double t1 = threadMicros();
+    // A frame that opened the next scene, or asked for it, belongs to the scene change (its
+    // log line, the new scene's building), not to this scene's steady frames.
+    if (ll::engine().sceneName() != name || ll::engine().loadPending()) break;
+    renderer.buildFrame();
+    const double t2 = threadMicros();
+    const long long a1 = ll::bench::allocations();
+    renderer.submitFrame();
+    SDL_RenderPresent(renderer.sdl());
+    r.driverAllocations += ll::bench::allocations() - a1;
+    r.allocations += a1 - a0;
+    logic += t1 - t0;
+    build += t2 - t1;
+    r.worstUs = std::max(r.worstUs, t2 - t0);
+  }
+  if (ll::engine().sceneName() != name || ll::engine().loadPending())
+    r.endedIn = ll::engine().loadPending() ? "the next scene" : ll::engine().sceneName();
+  if (r.frames > 0) {
+    r.logicUs = logic / r.frames;
+    r.buildUs = build / r.frames;
+  }
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ll::bench::countThisThread();
+  ll::MemorySettings settings;
+  settings.setInt("PRIVACY", 1);  // past the first-run notice, as most visits are
+  ll::RecordingAdService ads(settings);
+  ll::RecordingAppControl app;
+  ll::FixedReachability net(true);
+  ll::services() = ll::Services{&settings, &ads, &app, &net};
+  ll::soundBank().loadFolder((kAssets / "sounds").string());
+  // The game's own sound device (SDL's dummy driver unless SDL_AUDIODRIVER says otherwise), its
+  // clips converted up front as the game converts the first scene's.
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ll::SdlMixerDevice audio;
+  for (const std::string& n : ll::soundBank().names())
+    if (const ll::PcmBuffer* clip = ll::soundBank().find(n)) audio.prepare(*clip);
+  ll::setAudioDevice(&audio);
+  // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
+  // picks first (OpenGL where there is a display), presenting without vsync.
+  const bool window = argc > 1 && std::string(argv[1]) == "--window";
+  if (window) {
+    --argc;
+    ++argv;
+  }
+  std::unique_ptr<ll::OffscreenRenderer> offscreen;
+  SDL_Window* win = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  std::unique_ptr<ll::SdlRenderer> onScreen;
+  if (window) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 ||
+        !(win = SDL_CreateWindow("scene_frames", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640, 0)) ||
+        !(sdl = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED))) {
+      std::printf("scene_frames: no window: %s\n", SDL_GetError());
+      return 1;
+    }
+    ll::SdlRendererBuild built = ll::SdlRenderer::create(sdl, kAssets);
+    if (!built.renderer) {
+      std::printf("scene_frames: cannot draw: %s\n", built.error.c_str());
+      return 1;
+    }
+    onScreen = std::move(built.renderer);
+  } else {
+    offscreen = std::make_unique<ll::OffscreenRenderer>(960, 640, kAssets);
+    if (!offscreen->ok()) {
+      std::printf("scene_frames: cannot draw: %s\n", offscreen->error().c_str());
+      return 1;
+    }
+  }
+  ll::SdlRenderer& renderer = window ? *onScreen : *offscreen->renderer();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer.sdl(), &info);
+  std::printf("drawing with SDL's %s renderer at 960 x 640\n", info.name);
+  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  const ll::SceneLoadOptions options{kScenes, &catalog};
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
+    renderer.preparePictures(ll::picturesNamedIn(n, options));
+    return files(n);
+  });
+  ll::engine().setScreenSize(960, 640);
+  ll::installPhysics();
+
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kScenes))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  if (argc > 1) names.assign(argv + 1, argv + argc);  // only the scenes named
+
+  bool allocationsMet = true, cpuMet = true;
+  double heaviest = 0;
+  std::string heaviestName;
+  for (const std::string& n : names) {
+    const Result r = measure(n, renderer);
+    if (r.frames == 0) {
+      std::printf("%-18s moved on to %s within its first %d frames; nothing steady to measure\n", n.c_str(),
+                  r.endedIn.c_str(), kSettleFrames);
+      continue;
+    }
+    const double perFrame = static_cast<double>(r.allocations) / r.frames;
+    const double cpu = r.logicUs + r.buildUs;
+    allocationsMet = allocationsMet && r.allocations == 0;
+    cpuMet = cpuMet && cpu <= kGoalUs;
+    if (cpu > heaviest) {
+      heaviest = cpu;
+      heaviestName = n;
+    }
+    std::printf("%-18s %3d frames: %5.2f allocations/frame (%lld; SDL's drawing and present %.1f/frame more), "
+                "main-thread CPU %5.1f us/frame (logic %.1f, draw list %.1f; worst frame %.1f); opened in %.1f ms "
+                "(%zu new pictures)%s%s\n",
+                n.c_str(), r.frames, perFrame, r.allocations, static_cast<double>(r.driverAllocations) / r.frames, cpu,
+                r.logicUs, r.buildUs, r.worstUs, r.openMs, r.pictures,
+                r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
+  }
+  std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
+  std::printf("goal: main-thread CPU per frame <= %.0f us (1 %% of 60 Hz) in every scene; heaviest %s at %.1f us: %s\n",
+              kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
+  ll::engine().reset();
+  ll::audioDevice().stopAll();
+  ll::setAudioDevice(nullptr);
+  ll::services() = ll::Services{};
+  offscreen.reset();
+  onScreen.reset();
+  if (sdl) SDL_DestroyRenderer(sdl);
+  if (win) SDL_DestroyWindow(win);
+  return 0;
+}

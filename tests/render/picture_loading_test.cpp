@@ -1,0 +1,175 @@
+// Pictures loaded as they are needed: the first scene's decoded on worker threads before the
+// window is up, a scene's before it starts, any other on first use, and those a new scene does
+// not use let go. A picture that turns out broken later is drawn as missing, never a crash.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/log/log.h"
+#include "platform/render/sdl_texture_store.h"
+#include "render_fixture.h"
+
+namespace ll::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::set<std::string, std::less<>>;
+
+// An art folder of three built pictures and a broken one, and a software renderer to load into.
+struct ArtFolder : ::testing::Test {
+  ArtFolder()
+      : dir(fs::path(::testing::TempDir()) /
+            ("ll_art_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* name : {"white", "title", "dim"})
+      fs::copy_file(fs::path(builtAssetDir()) / "art" / (std::string(name) + ".png"), dir / (std::string(name) + ".png"));
+    std::ofstream(dir / "broken.png", std::ios::binary) << "not a picture";
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    log::clear();
+  }
+  ~ArtFolder() override {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* sdl = nullptr;
+};
+
+TEST_F(ArtFolder, AnIndexedFolderLoadsAPictureOnFirstUseAndABrokenOneOnceAsMissing) {
+  SdlTextureStore store(sdl);
+  ASSERT_EQ(store.index(dir), "");
+  EXPECT_EQ(store.size(), 0u);
+  const TextureInfo* title = store.acquire("title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->width, 800);
+  EXPECT_EQ(title->height, 260);
+  EXPECT_EQ(store.acquire("title"), title);  // loaded once
+  EXPECT_EQ(store.acquire("nowhere"), nullptr);
+  EXPECT_EQ(store.acquire("broken"), nullptr);
+  EXPECT_EQ(store.acquire("broken"), nullptr);  // not read again
+  ASSERT_EQ(log::engineMessages().size(), 1u);
+  EXPECT_NE(log::engineMessages()[0].find("art/broken.png"), std::string::npos);
+  EXPECT_EQ(store.size(), 1u);
+}
+
+TEST_F(ArtFolder, ASceneLoadsWhatItNamesAndLetsGoOfWhatTheLastFrameDidNotDraw) {
+  SdlTextureStore store(sdl);
+  ASSERT_EQ(store.index(dir), "");
+  EXPECT_EQ(store.load({"white", "title", "not_in_the_folder"}), "");
+  EXPECT_NE(store.find("white"), nullptr);
+  EXPECT_NE(store.find("title"), nullptr);
+  EXPECT_EQ(store.find("dim"), nullptr);
+
+  store.acquire("title");  // drawn in the frame that ends now
+  store.endFrame();
+  store.keepOnly({"dim"});
+  EXPECT_EQ(store.find("white"), nullptr);  // neither named nor drawn last frame
+  EXPECT_NE(store.find("title"), nullptr);  // still on screen until the new scene draws
+  store.endFrame();
+  store.keepOnly({"dim"});
+  EXPECT_EQ(store.find("title"), nullptr);
+
+  const std::string error = store.load({"dim", "broken"});
+  EXPECT_NE(error.find("art/broken.png"), std::string::npos) << error;
+  EXPECT_NE(store.find("dim"), nullptr);  // the good one is kept
+}
+
+TEST_F(ArtFolder, ADecodeJobStartedEarlyIsAdoptedAndTheRendererDrawsTheRestOnFirstUse) {
+  const fs::path assets = dir.parent_path() / (dir.filename().string() + "_assets");
+  fs::remove_all(assets);
+  fs::create_directories(assets / "fonts");
+  fs::rename(dir, assets / "art");
+  fs::create_directories(dir);  // for the fixture's clean-up
+  for (const char* name : {"Quicksand-Bold.ttf", "Quicksand-Medium.ttf"})
+    fs::copy_file(fs::path(builtAssetDir()) / "fonts" / name, assets / "fonts" / name);
+  {
+    PictureDecodeJob first(assets / "art", {"white", "title"});
+    SdlRendererBuild built = SdlRenderer::create(sdl, assets, &first);
+    ASSERT_TRUE(built.renderer) << built.error;
+    EXPECT_EQ(built.renderer->textures().size(), 2u);
+    EXPECT_NE(built.renderer->textures().find("title"), nullptr);
+    built.renderer->preparePictures({"dim"});
+    EXPECT_NE(built.renderer->textures().find("dim"), nullptr);
+  }
+  {
+    PictureDecodeJob first(assets / "art", {"white", "broken"});
+    SdlRendererBuild built = SdlRenderer::create(sdl, assets, &first);
+    EXPECT_FALSE(built.renderer);
+    EXPECT_NE(built.error.find("art/broken.png"), std::string::npos) << built.error;
+  }
+  fs::remove_all(assets);
+}
+
+using LazyDrawing = EngineFixture;
+
+TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
+    SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
+    ASSERT_TRUE(built.renderer) << built.error;
+    engine().setScreenSize(300, 200);
+    GameObject& cam = engine().createObject("Camera");
+    cam.addComponent<Camera>();
+    GameObject& o = engine().createObject("Title");
+    o.addComponent<Sprite>().image = "title";
+    host.frame();
+    built.renderer->drawFrame();
+    EXPECT_NE(built.renderer->textures().find("title"), nullptr);
+    ASSERT_EQ(built.renderer->lastCommands().size(), 1u);
+    EXPECT_EQ(built.renderer->lastCommands()[0].src.w, 800);  // the picture itself, not the missing box
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace ll::test
+
+namespace ll::test {
+namespace {
+
+// A one-line text drawn glyph by glyph from the font's atlas is as wide as the same text made
+// as one picture, and a changing text makes no picture at all.
+TEST_F(ArtFolder, OneLineTextsComeFromTheGlyphAtlasAtTheWidthOfTheWholeLine) {
+  SdlTextCache cache(sdl);
+  ASSERT_EQ(cache.loadFonts(fs::path(builtAssetDir()) / "fonts"), "");
+  std::vector<SdlTextCache::Glyph> glyphs;
+  for (const char* text : {"Loading: 20%", "AV Wa To", "x", "100%"}) {
+    for (const bool bold : {true, false}) {
+      SCOPED_TRACE(std::string(text) + (bold ? " bold" : ""));
+      int w = 0, h = 0;
+      const TextureInfo* atlas = cache.line(text, 40, bold, glyphs, w, h);
+      ASSERT_NE(atlas, nullptr);
+      const TextureInfo* whole = cache.get(text, 40, 0, bold, TextAlign::Center);
+      ASSERT_NE(whole, nullptr);
+      EXPECT_NEAR(w, whole->width, 2);
+      EXPECT_EQ(h, whole->height);
+      for (const SdlTextCache::Glyph& g : glyphs) {
+        EXPECT_GE(g.x, 0);
+        EXPECT_LE(g.x + g.src.w, w);
+        EXPECT_LE(g.src.x + g.src.w, atlas->width);
+      }
+    }
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(cache.line("caf\xC3\xA9", 40, true, glyphs, w, h), nullptr);  // not plain ASCII: one picture
+  EXPECT_EQ(cache.line("two\nlines", 40, true, glyphs, w, h), nullptr);
+  EXPECT_EQ(cache.line("", 40, true, glyphs, w, h), nullptr);
+  EXPECT_EQ(cache.line("huge", SdlTextCache::kMaxAtlasLinePixels + 1, true, glyphs, w, h), nullptr);  // one picture
+
+  const std::size_t pictures = cache.size();
+  for (int i = 0; i <= 100; ++i) cache.line("Loading: " + std::to_string(i) + "%", 40, true, glyphs, w, h);
+  EXPECT_EQ(cache.size(), pictures);
+}
+
+}  // namespace
+}  // namespace ll::test

@@ -1,0 +1,56 @@
+// The pictures and sounds a scene file names, for readying them before the scene starts: any
+// string value that is a picture (a sound) of the catalogue, in the scene and its prefabs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/scene/scene_file.h"
+
+namespace ll::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::set<std::string, std::less<>>;
+
+TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "ll_pictures_named";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "Menu.json") << R"({"objects": [
+      {"name": "sky", "components": [{"type": "Sprite", "image": "sky"}]},
+      {"name": "Fader", "components": [{"script": "Fader", "FadingTexture": "fade", "words": ["hill", "Tree"]}]},
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "tune"}]},
+      {"prefab": "Puff", "name": "Puff"}]})";
+  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"},
+      {"type": "AudioSource", "clip": "pop"}],
+      "children": [{"prefab": "Puff", "name": "Again"}]})";
+  std::ofstream(dir / "Broken.json") << "{ not json";
+  std::ofstream(dir / "Deep.json") << "{\"objects\": " + std::string(200'000, '[') + "\"sky\"" + std::string(200'000, ']') + "}";
+  AssetCatalog catalog;
+  for (const char* n : {"sky", "fade", "hill", "puff", "unused"}) catalog.addImage(n);
+  for (const char* n : {"tune", "pop", "hum"}) catalog.addSound(n);
+  const SceneLoadOptions options{dir, &catalog};
+
+  // "sky" is also an object's name: it counts once; "Tree" is no picture; the prefab that
+  // includes itself is read once.
+  EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"fade", "hill", "puff", "sky"}));
+  EXPECT_EQ(soundsNamedIn("Menu", options), (Names{"pop", "tune"}));
+  EXPECT_TRUE(picturesNamedIn("Broken", options).empty());
+  EXPECT_TRUE(picturesNamedIn("Deep", options).empty());  // refused as the loader refuses it, not walked
+  EXPECT_TRUE(picturesNamedIn("Missing", options).empty());
+  EXPECT_TRUE(picturesNamedIn("../Menu", options).empty());
+  EXPECT_TRUE(picturesNamedIn("Menu", SceneLoadOptions{dir, nullptr}).empty());
+  fs::remove_all(dir);
+}
+
+TEST(PicturesNamedIn, TheShippedMainMenuNamesItsBackdropAndButtons) {
+  const AssetCatalog catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
+  const Names named = picturesNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
+  for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(named.count(n)) << n;
+  EXPECT_FALSE(named.count("train1_steam"));  // another scene's picture
+  EXPECT_TRUE(soundsNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog}).count("music_menu"));
+}
+
+}  // namespace
+}  // namespace ll::test
