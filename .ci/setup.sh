@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need (idempotent).
+# Installs the Debian packages the build, the game and the tests need (idempotent): clang and
+# its runtime libraries for the fuzzers, Xvfb and xdotool for the desktop game in a real X server.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  librsvg2-bin fonts-quicksand)
+  librsvg2-bin fonts-quicksand
+  clang libclang-rt-dev xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -19,6 +19,7 @@ constexpr int kMinSampleRate = 8000;
 constexpr int kMaxSampleRate = 48000;
 constexpr float kMaxClipSeconds = 120.0f;     // guards memory against a mistyped length
 constexpr std::size_t kMaxVoices = 20000;
+constexpr double kMaxVoiceSeconds = 1200.0;    // all voices' lengths added up
 constexpr float kMinEdgeSeconds = 0.002f;    // shortest attack and release
 constexpr float kLimiterKnee = 0.6f;           // below this the limiter leaves samples alone
 
@@ -316,12 +317,19 @@ class Parser {
     if (failed()) return r;
     if (r.voices.empty()) fail("voices", "a recipe needs at least one voice or track note");
     if (r.voices.size() > kMaxVoices) fail("voices", "too many voices");
+    // Rendering costs every voice's length in samples, and a looping clip wraps a long note
+    // round and round itself: both are bounded, so a mistyped beat count cannot hang a load.
+    double voiceSeconds = 0.0;
     for (const VoiceDef& v : r.voices) {
-      if (v.start + v.duration > kMaxClipSeconds && !r.loop) {
+      if (v.start + v.duration > kMaxClipSeconds) {
         fail("voices", "a voice ends after " + std::to_string(static_cast<int>(kMaxClipSeconds)) + " s");
         break;
       }
+      voiceSeconds += v.duration;
     }
+    if (!failed() && voiceSeconds > kMaxVoiceSeconds)
+      fail("voices", "the voices last " + std::to_string(static_cast<long long>(voiceSeconds)) +
+                         " s together, more than " + std::to_string(static_cast<int>(kMaxVoiceSeconds)) + " s");
     return r;
   }
 };

@@ -85,8 +85,7 @@ const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, in
   if (static_cast<double>(text.size()) * lineHeightPx * lineHeightPx > kMaxTextPixels) return nullptr;
   wrapWidthPx = std::max(0, wrapWidthPx);
   // Looked up without making a key, so drawing a text already made allocates nothing.
-  const std::tuple<std::string_view, int, int, bool, int> probe{text, lineHeightPx, wrapWidthPx, bold,
-                                                                static_cast<int>(align)};
+  const Probe probe{text, lineHeightPx, wrapWidthPx, bold, static_cast<int>(align)};
   if (auto it = entries_.find(probe); it != entries_.end()) {
     it->second.lastUsed = frame_;
     return &it->second.info;

@@ -59,6 +59,17 @@ class SdlTextCache {
 
  private:
   using Key = std::tuple<std::string, int, int, bool, int>;
+  using Probe = std::tuple<std::string_view, int, int, bool, int>;
+  // Orders keys and the probes that look them up without a copy of the text. Both sides are
+  // compared as probes: std::less<> over tuples of different element types does not build with
+  // clang on GCC's library.
+  struct KeyLess {
+    using is_transparent = void;
+    static Probe view(const Key& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k)}; }
+    static const Probe& view(const Probe& p) { return p; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+  };
   struct Entry {
     TextureInfo info;
     std::uint64_t lastUsed = 0;
@@ -90,7 +101,7 @@ class SdlTextCache {
   bool ttfStarted_ = false;
   FontFile files_[2];  // bold, regular
   std::map<std::pair<bool, int>, TTF_Font*> fonts_;
-  std::map<Key, Entry, std::less<>> entries_;
+  std::map<Key, Entry, KeyLess> entries_;
   std::map<std::pair<bool, int>, Atlas> atlases_;
   std::uint64_t frame_ = 0;
 };

@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"TrackRepeatWithoutPeriod",
                   "{\"tracks\":[{\"voice\":{\"wave\":\"sine\"},\"beat\":0.1,\"repeat\":2,\"notes\":[[\"C4\",0,1]]}]}",
                   "tracks[0].every", "missing"},
+        // Found by fuzzing: a looping clip with a note of 44444444442 beats wrapped it round itself
+        // for hours. Voices end within the longest clip, looping or not, and add up to a bound.
+        BadRecipe{"LoopingNoteFarPastTheClip",
+                  "{\"loop\":true,\"length\":19.2,\"tracks\":[{\"voice\":{\"wave\":\"sine\"},\"beat\":0.3,"
+                  "\"notes\":[[\"E5\",0,44444444442]]}]}",
+                  "voices", "ends after 120 s"},
+        BadRecipe{"VoicesAddUpPastTheBound",
+                  "{\"loop\":true,\"tracks\":[{\"voice\":{\"wave\":\"sine\"},\"beat\":1,\"repeat\":1000,"
+                  "\"every\":0.05,\"notes\":[[\"C4\",0,60]]}]}",
+                  "voices", "more than 1200 s"},
         BadRecipe{"TrackVoiceWithStart",
                   "{\"tracks\":[{\"voice\":{\"wave\":\"sine\",\"start\":1},\"beat\":0.1,\"notes\":[[\"C4\",0,1]]}]}",
                   "tracks[0].voice.start", "unknown field"}),
