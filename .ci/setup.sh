@@ -16,3 +16,9 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
+
+# The browser build's toolchain and libraries (cached in build-web/; LL_NO_WEB=1 skips them).
+if [ "${LL_NO_WEB:-0}" != "1" ]; then
+  bash "$(dirname "$0")/setup-web.sh" || echo "setup: WARNING: the browser toolchain could not be set up;" \
+    "the browser test will be skipped (see the lines above)" >&2
+fi

@@ -15,3 +15,11 @@ if [ "${1:-}" != "--no-sanitizers" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 fi
+
+# The browser build in headless chromium, when .ci/setup-web.sh has installed its toolchain.
+if command -v emcmake >/dev/null && command -v chromium >/dev/null && [ -f build-web/deps/prefix/.built-v1 ] &&
+   [ -d build-web/node/node_modules/puppeteer-core ]; then
+  bash .ci/web.sh test
+else
+  echo "browser test SKIPPED: its toolchain is not installed (bash .ci/setup-web.sh installs it)"
+fi

@@ -39,8 +39,17 @@ class HandleTable {
 };
 
 // The one table; constant-initialised, so it is usable from any static and costs no guard.
+// The browser toolchain's libc++ (before 15) has no constexpr std::vector constructor: there the
+// table is made on first use instead, which is just as safe from any static.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+inline HandleTable& handleTable() {
+  static HandleTable table;
+  return table;
+}
+#else
 inline constinit HandleTable g_handleTable;
 inline HandleTable& handleTable() { return g_handleTable; }
+#endif
 
 // A typed weak reference. get() is nullptr once the target is destroyed.
 template <class T>

@@ -3,7 +3,7 @@
 // stores an absolute target on its clock (game time, real time or frame count) and the
 // scheduler resumes it in the first frame that reaches the target.
 
-#include <coroutine>
+#include "platform/base/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

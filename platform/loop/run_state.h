@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
 namespace ll {
@@ -48,6 +49,18 @@ bool parseRunValueText(std::string_view text, T& out) {
     if (text != "true" && text != "false") return false;
     out = text == "true";
     return true;
+#if !defined(__cpp_lib_to_chars)
+  } else if constexpr (std::is_floating_point_v<T>) {
+    // The browser toolchain's libc++ has no from_chars for floating point: strtod, held to
+    // the same text (no leading space or '+', every character used).
+    if (b == e || *b == ' ' || *b == '\t' || *b == '+') return false;
+    const std::string copy(text);
+    char* end = nullptr;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
+    out = static_cast<T>(v);
+    return true;
+#endif
   } else if constexpr (std::is_arithmetic_v<T>) {
     T v{};
     auto [p, ec] = std::from_chars(b, e, v);

@@ -132,4 +132,9 @@ void HouseAds::attach(SdlRenderer& renderer) {
       [this](float w, float h, std::vector<ImmediateQuad>& out) { appendQuads(w, h, out); });
 }
 
+void HouseAds::detach() {
+  if (renderer_) renderer_->removeOverlay(overlay_);
+  renderer_ = nullptr;
+}
+
 }  // namespace ll

@@ -73,6 +73,9 @@ class HouseAds final : public AdService {
 
   // Draws through this renderer from now on; the renderer must outlive this service.
   void attach(SdlRenderer& renderer);
+  // Stops drawing into the attached renderer, before it goes (the browser rebuilds its renderer
+  // when the WebGL context is restored).
+  void detach();
 
  private:
   bool record(Call call, bool served);

@@ -284,6 +284,13 @@ bool isValidSettingsKey(std::string_view key) {
   return true;
 }
 
+std::string renderSettingsText(const std::map<std::string, int, std::less<>>& values) { return render(values); }
+
+SettingsText parseSettingsText(std::string_view text) {
+  ParseResult parsed = parse(text);
+  return SettingsText{std::move(parsed.values), parsed.fault.value_or(std::string())};
+}
+
 // --- MemorySettings ---
 
 int MemorySettings::getInt(std::string_view key) const { return lookup(values_, key); }

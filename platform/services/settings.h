@@ -69,6 +69,16 @@ class FileSettings final : public SettingsStore {
   std::map<std::string, int, std::less<>> values_;
 };
 
+// The settings file's text, for stores that keep it somewhere other than a file (the browser's
+// storage): renderSettingsText writes the header and one line per key; parseSettingsText reads
+// it back, or names the first fault ("line N: ...") and returns no values.
+struct SettingsText {
+  std::map<std::string, int, std::less<>> values;
+  std::string fault;  // empty when the text is sound
+};
+std::string renderSettingsText(const std::map<std::string, int, std::less<>>& values);
+SettingsText parseSettingsText(std::string_view text);
+
 // The header line every settings file starts with.
 inline constexpr std::string_view kSettingsHeader = "little-loco-settings 1";
 // A settings file larger than this is treated as damaged rather than read.

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The browser build (docs/browser.md), after .ci/setup-web.sh has installed its toolchain:
+#   .ci/web.sh build         builds the site into build-web/game/site
+#   .ci/web.sh serve [PORT]  builds it and serves it on http://127.0.0.1:PORT/ (8080)
+#   .ci/web.sh test          builds it and plays it in headless chromium (tests/web)
+# Set LL_JOBS to limit the build's parallel jobs (default: all cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+what=${1:-build}
+jobs=${LL_JOBS:-$(nproc)}
+export NODE_PATH=/usr/share/nodejs  # emscripten's optimiser needs Debian's shared node modules
+
+for tool in emcmake chromium node; do
+  command -v "$tool" >/dev/null || { echo "web: $tool is missing: run bash .ci/setup-web.sh" >&2; exit 3; }
+done
+[ -f build-web/deps/prefix/.built-v1 ] || { echo "web: no browser libraries: run bash .ci/setup-web.sh" >&2; exit 3; }
+
+emcmake cmake -S . -B build-web/game -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+ninja -C build-web/game -j"$jobs"
+site=$root/build-web/game/site
+
+case $what in
+  build) ;;
+  serve) exec node web/serve.js "$site" "${2:-8080}" ;;
+  test)
+    shots=$root/build-web/screenshots
+    rm -rf "$shots"
+    echo "web: playing the site in headless chromium; screenshots go to $shots"
+    SITE=$site SHOTS=$shots NODE_PATH=$root/build-web/node/node_modules:$NODE_PATH \
+      node --test --test-concurrency=1 tests/web/
+    ;;
+  *) echo "usage: .ci/web.sh build | serve [PORT] | test" >&2; exit 2 ;;
+esac
