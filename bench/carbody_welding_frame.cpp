@@ -24,51 +24,17 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+#include "scene_bench.h"
+
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1280;
-constexpr double kFrame = 1.0 / 60.0;
-const std::string kAssets = std::string(LL_BUILD_DIR) + "/assets";
-const std::string kScenes = std::string(LL_SOURCE_DIR) + "/scenes";
-
-struct World {
-  ll::MemorySettings settings;
-  ll::RecordingAdService ads{settings};
-  ll::RecordingAppControl app;
-  ll::FixedReachability net{true};
-  ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
-  std::unique_ptr<ll::OffscreenRenderer> screen;
-  std::string error;
-};
-
-World& world() {
-  static World w = [] {
-    World out;
-    if (ll::soundBank().loadFolder(kAssets + "/sounds").size()) out.error = "sounds did not load";
-    out.screen = std::make_unique<ll::OffscreenRenderer>(kWidth, kHeight, kAssets);
-    if (!out.screen->ok()) out.error = out.screen->error();
-    return out;
-  }();
-  return w;
-}
-
-void frames(int n) {
-  for (int i = 0; i < n; ++i) ll::engine().frame(kFrame);
-}
+using namespace llbench;
 
 ll::GameObject& at(const std::string& path) { return *ll::engine().find(path); }
 
 // Opens the scene for the train, drags every part onto its place and presses the torch.
 bool weldTrain(World& w, int train) {
-  ll::engine().reset();
-  ll::resetRunState();
-  ll::services() = ll::Services{&w.settings, &w.ads, &w.app, &w.net};
-  ll::engine().setScreenSize(kWidth, kHeight);
-  ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &w.catalog}));
-  ll::game::GameManager::carColorrr = train;
-  ll::engine().loadScene("carBoxMakingScene");
-  frames(2);
-  if (ll::engine().sceneName() != "carBoxMakingScene") return false;
+  if (!openScene(w, "carBoxMakingScene", train)) return false;
   const std::string base = "Train/Train" + std::to_string(train);
   ll::Input& in = ll::engine().input();
   ll::GameObject& parts = at(base + "/Parts");

@@ -19,61 +19,11 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+#include "scene_bench.h"
+
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1280;
-constexpr double kFrame = 1.0 / 60.0;
-const std::string kAssets = std::string(LL_BUILD_DIR) + "/assets";
-const std::string kScenes = std::string(LL_SOURCE_DIR) + "/scenes";
-
-struct World {
-  ll::MemorySettings settings;
-  ll::RecordingAdService ads{settings};
-  ll::RecordingAppControl app;
-  ll::FixedReachability net{true};
-  ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
-  std::unique_ptr<ll::OffscreenRenderer> screen;
-  std::string error;
-};
-
-World& world() {
-  static World w = [] {
-    World out;
-    if (ll::soundBank().loadFolder(kAssets + "/sounds").size()) out.error = "sounds did not load";
-    out.screen = std::make_unique<ll::OffscreenRenderer>(kWidth, kHeight, kAssets);
-    if (!out.screen->ok()) out.error = out.screen->error();
-    return out;
-  }();
-  return w;
-}
-
-bool open(World& w, const char* scene) {
-  ll::engine().reset();
-  ll::resetRunState();
-  w.settings.setInt("PRIVACY", 1);
-  ll::services() = ll::Services{&w.settings, &w.ads, &w.app, &w.net};
-  ll::engine().setScreenSize(kWidth, kHeight);
-  ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &w.catalog}));
-  ll::engine().loadScene(scene);
-  ll::engine().frame(kFrame);
-  ll::engine().frame(kFrame);
-  return ll::engine().sceneName() == scene;
-}
-
-void frames(int n) {
-  for (int i = 0; i < n; ++i) ll::engine().frame(kFrame);
-}
-
-// Drags a part from its place to its goal, as a child does, and waits for it to settle.
-void place(const char* part, const char* goal) {
-  ll::Input& in = ll::engine().input();
-  in.feedPointer(true, ll::engine().screenPointOf(*ll::engine().find(part)));
-  frames(1);
-  in.feedPointerPosition(ll::engine().screenPointOf(*ll::engine().find(goal)));
-  frames(2);
-  in.feedPointer(false, in.pointerPosition());
-  frames(61);
-}
+using namespace llbench;
 
 void tap(const char* path) {
   ll::Input& in = ll::engine().input();
@@ -86,7 +36,7 @@ void tap(const char* path) {
 // The engine built and running (pistons swinging), and a spare copy of a part held and dragged
 // about the middle of the screen, clear of every goal.
 bool dragWhilePistonsSwing(World& w) {
-  if (!open(w, "EngineAssembling")) return false;
+  if (!openScene(w, "EngineAssembling")) return false;
   ll::GameObject* chimney = ll::engine().find("MotorHook/Motor/Chimney");
   ll::GameObject& spare = ll::engine().instantiate(*chimney, {5.8f, -0.5f, 0});
   spare.setActive(false);
@@ -112,7 +62,7 @@ void run(benchmark::State& state, bool engineScene, bool draw) {
     state.SkipWithError(w.error.c_str());
     return;
   }
-  if (engineScene ? !dragWhilePistonsSwing(w) : !open(w, "MainMenu")) {
+  if (engineScene ? !dragWhilePistonsSwing(w) : !openScene(w, "MainMenu")) {
     state.SkipWithError("the scene did not play as expected");
     return;
   }

@@ -19,64 +19,15 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+#include "scene_bench.h"
+
 namespace {
 
-constexpr int kWidth = 1920, kHeight = 1280;
-constexpr double kFrame = 1.0 / 60.0;
-const std::string kAssets = std::string(LL_BUILD_DIR) + "/assets";
-const std::string kScenes = std::string(LL_SOURCE_DIR) + "/scenes";
-
-struct World {
-  ll::MemorySettings settings;
-  ll::RecordingAdService ads{settings};
-  ll::RecordingAppControl app;
-  ll::FixedReachability net{true};
-  ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
-  std::unique_ptr<ll::OffscreenRenderer> screen;
-  std::string error;
-};
-
-World& world() {
-  static World w = [] {
-    World out;
-    if (ll::soundBank().loadFolder(kAssets + "/sounds").size()) out.error = "sounds did not load";
-    out.screen = std::make_unique<ll::OffscreenRenderer>(kWidth, kHeight, kAssets);
-    if (!out.screen->ok()) out.error = out.screen->error();
-    return out;
-  }();
-  return w;
-}
-
-void frames(int n) {
-  for (int i = 0; i < n; ++i) ll::engine().frame(kFrame);
-}
-
-bool open(World& w, const char* scene, int train = 0) {
-  ll::engine().reset();
-  ll::resetRunState();
-  ll::game::GameManager::carColorrr = train;
-  w.settings.setInt("PRIVACY", 1);
-  ll::services() = ll::Services{&w.settings, &w.ads, &w.app, &w.net};
-  ll::engine().setScreenSize(kWidth, kHeight);
-  ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &w.catalog}));
-  ll::engine().loadScene(scene);
-  frames(2);
-  return ll::engine().sceneName() == scene;
-}
-
-void place(const char* part, const char* goal) {
-  ll::Input& in = ll::engine().input();
-  in.feedPointer(true, ll::engine().screenPointOf(*ll::engine().find(part)));
-  frames(1);
-  in.feedPointerPosition(ll::engine().screenPointOf(*ll::engine().find(goal)));
-  frames(2);
-  in.feedPointer(false, in.pointerPosition());
-  frames(61);
-}
+using namespace llbench;
 
 // The tank car's two parts in place, then a quiet spell: the hand sweeps from the torch.
 bool sweepShowing(World& w, bool hint) {
-  if (!open(w, "carBoxMakingScene", 3)) return false;
+  if (!openScene(w, "carBoxMakingScene", 3)) return false;
   place("Train/Train3/Parts/Part1", "Train/Train3/Stand/Ghost1");
   place("Train/Train3/Parts/Part2", "Train/Train3/Stand/Ghost2");
   if (!hint) ll::engine().find("HintUI")->setActive(false);
@@ -86,7 +37,7 @@ bool sweepShowing(World& w, bool hint) {
   return h && h->shownStep() >= 0 && h->path().size() > 2;
 }
 
-bool sleeping(World& w) { return open(w, "TrainsSleeping"); }
+bool sleeping(World& w) { return openScene(w, "TrainsSleeping"); }
 
 enum class Case { Sweep, NoHint, Sleeping };
 

@@ -159,7 +159,7 @@ TEST(ScenarioParser, RejectsBadLinesWithTheirNumber) {
       {"set carColorrr 1", 1, "CLASS.FIELD"},
       {"set GameManager.carColorrr", 1, "missing V"},
       {"expect interactable Next maybe", 1, "true or false"},
-      {"expect order Part 1.5", 1, "whole number"},
+      {"expect order Body 1.5", 1, "whole number"},
       {"expect alpha Part", 1, "missing A"},
       {"expect enabled Part BoxCollider", 1, "missing the flag"},
       {"expect enabled Part", 1, "missing TYPE"},
