@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "plain_replay.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/sdl_offscreen.h"
@@ -101,29 +102,7 @@ struct PlainFrame {
   SDL_Color bg;
   std::vector<ll::DrawCommand> cmds;
 
-  void draw() const {
-    SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl, 0x2B, 0x2D, 0x42, 0xFF);
-    SDL_RenderClear(sdl);
-    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(sdl, &view);
-    bool clipped = false;
-    for (const ll::DrawCommand& c : cmds) {
-      if (c.clipToView != clipped) {
-        SDL_RenderSetClipRect(sdl, c.clipToView ? &view : nullptr);
-        clipped = c.clipToView;
-      }
-      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(sdl, c.texture, &c.src, &c.dst);
-      else
-        SDL_RenderCopyExF(sdl, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
-    }
-    SDL_RenderSetClipRect(sdl, nullptr);
-    SDL_RenderPresent(sdl);
-  }
+  void draw() const { llbench::replayPlain(sdl, view, bg, cmds); }
 };
 
 struct Bench {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/track/train_track.h"
+#include "plain_replay.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/loop/engine.h"
@@ -80,26 +81,7 @@ double replayMs(ll::OffscreenRenderer& screen) {
   const SDL_Rect view{static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.w), static_cast<int>(v.h)};
   const std::vector<ll::DrawCommand> cmds = r.lastCommands();
   const auto t0 = clock_type::now();
-  SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_SetRenderDrawColor(sdl, 0x2B, 0x2D, 0x42, 0xFF);
-  SDL_RenderClear(sdl);
-  SDL_SetRenderDrawColor(sdl, 0x9E, 0xD8, 0xF5, 0xFF);
-  SDL_RenderFillRect(sdl, &view);
-  bool clipped = false;
-  for (const ll::DrawCommand& c : cmds) {
-    if (c.clipToView != clipped) {
-      SDL_RenderSetClipRect(sdl, c.clipToView ? &view : nullptr);
-      clipped = c.clipToView;
-    }
-    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(c.texture, c.color.a);
-    if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
-      SDL_RenderCopyF(sdl, c.texture, &c.src, &c.dst);
-    else
-      SDL_RenderCopyExF(sdl, c.texture, &c.src, &c.dst, c.angle, c.hasPivot ? &c.pivot : nullptr, c.flip);
-  }
-  SDL_RenderSetClipRect(sdl, nullptr);
-  SDL_RenderPresent(sdl);
+  llbench::replayPlain(sdl, view, {0x9E, 0xD8, 0xF5, 0xFF}, cmds);
   return ms(t0, clock_type::now());
 }
 
