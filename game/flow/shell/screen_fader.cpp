@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 
 namespace ll::game {
 
 void ScreenFader::onImmediateDraw(ImmediateDraw& draw) {
   // The engine runs one immediate pass per frame, so the fade takes 1 / FadingSpeed seconds.
-  a = std::clamp(a + FadingSpeed * static_cast<float>(FadingDirection) * engine().time().deltaTime(), 0.0f, 1.0f);
+  a = std::clamp(a + FadingSpeed * static_cast<float>(FadingDirection) * world::time().deltaTime(), 0.0f, 1.0f);
   Color c = draw.color();
   c.a = a;
   draw.setColor(c);
