@@ -44,6 +44,10 @@ class LiveSet {
     if (passes_ == 0 && dirty_) sweep();
   }
 
+  bool contains(const T& item) const {
+    return item.liveSlot_ < items_.size() && items_[item.liveSlot_] == &item;
+  }
+
   std::size_t size() const {
     std::size_t n = 0;
     for (T* t : items_) n += t != nullptr;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/base/live_set.h"
+#include "platform/loop/staged_live_set.h"
 #include "platform/loop/world.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
@@ -12,32 +12,25 @@ namespace ll {
 
 namespace {
 
-detail::LiveSet<RemoveBelowView>& liveSet() {
-  static auto* set = new detail::LiveSet<RemoveBelowView>();
-  return *set;
+void removeFarBelow(detail::LiveSet<RemoveBelowView>& members, float) {
+  if (members.size() == 0) return;
+  const Camera* cam = world::mainCamera();
+  if (!cam) return;
+  const float camY = cam->object().position().y, half = cam->halfHeight;
+  members.forEach([&](RemoveBelowView& r) {
+    GameObject& o = r.object();
+    if (!o.pendingDestroy() && r.farBelow(camY, half)) world::destroy(o);
+  });
 }
 
-void ensureStage() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  world::addStage(FrameStage::Animate, [](float) {
-    if (liveSet().size() == 0) return;
-    const Camera* cam = world::mainCamera();
-    if (!cam) return;
-    const float camY = cam->object().position().y, half = cam->halfHeight;
-    liveSet().forEach([&](RemoveBelowView& r) {
-      GameObject& o = r.object();
-      if (!o.pendingDestroy() && r.farBelow(camY, half)) world::destroy(o);
-    });
-  });
+detail::StagedLiveSet<RemoveBelowView>& liveSet() {
+  static auto* set = new detail::StagedLiveSet<RemoveBelowView>(FrameStage::Animate, removeFarBelow);
+  return *set;
 }
 
 }  // namespace
 
-RemoveBelowView::~RemoveBelowView() {
-  if (live_) liveSet().remove(*this);
-}
+RemoveBelowView::~RemoveBelowView() { liveSet().setMember(*this, false); }
 
 std::size_t RemoveBelowView::liveCount() { return liveSet().size(); }
 
@@ -46,16 +39,7 @@ bool RemoveBelowView::farBelow(float cameraY, float halfHeight) const {
   return top < cameraY - halfHeight - margin;
 }
 
-void RemoveBelowView::onActiveChanged(bool on) {
-  if (on == live_) return;
-  live_ = on;
-  if (!on) {
-    liveSet().remove(*this);
-    return;
-  }
-  ensureStage();
-  liveSet().add(*this);
-}
+void RemoveBelowView::onActiveChanged(bool on) { liveSet().setMember(*this, on); }
 
 void registerRemoveBelowViewReader() {
   static bool done = false;

@@ -39,7 +39,6 @@ class RemoveBelowView final : public ComponentOf<RemoveBelowView> {
 
  private:
   friend class detail::LiveSet<RemoveBelowView>;
-  bool live_ = false;
   std::size_t liveSlot_ = 0;
 };
 

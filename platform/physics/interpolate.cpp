@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/live_set.h"
+#include "platform/loop/staged_live_set.h"
 #include "platform/loop/world.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
@@ -11,40 +11,28 @@ namespace ll {
 
 namespace {
 
-// Never freed, like the other live sets: components may leave it from static destructors.
-detail::LiveSet<Interpolate>& liveSet() {
-  static auto* set = new detail::LiveSet<Interpolate>();
-  return *set;
-}
-
 }  // namespace
 
 struct InterpolateSteps {
-  static void ensureStage() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    world::addStage(FrameStage::FixedStepEnd, [](float) { liveSet().forEach([](Interpolate& i) { i.stepEnded(); }); });
+  static void pass(detail::LiveSet<Interpolate>& members, float) {
+    members.forEach([](Interpolate& i) { i.stepEnded(); });
   }
 };
 
-Interpolate::~Interpolate() {
-  if (live_) liveSet().remove(*this);
+namespace {
+detail::StagedLiveSet<Interpolate>& liveSet() {
+  static auto* set = new detail::StagedLiveSet<Interpolate>(FrameStage::FixedStepEnd, InterpolateSteps::pass);
+  return *set;
 }
+}  // namespace
+
+Interpolate::~Interpolate() { liveSet().setMember(*this, false); }
 
 std::size_t Interpolate::liveCount() { return liveSet().size(); }
 
 void Interpolate::onActiveChanged(bool on) {
-  if (on == live_) return;
-  live_ = on;
-  if (!on) {
-    liveSet().remove(*this);
-    return;
-  }
   // Coming on: nothing to blend yet.
-  from_ = to_ = object().position();
-  InterpolateSteps::ensureStage();
-  liveSet().add(*this);
+  if (liveSet().setMember(*this, on) && on) from_ = to_ = object().position();
 }
 
 void Interpolate::stepEnded() {
@@ -54,7 +42,7 @@ void Interpolate::stepEnded() {
 
 Vec3 Interpolate::drawnPosition() const {
   const Vec3 now = object().position();
-  if (!live_ || !(now == to_)) return now;
+  if (!liveSet().contains(*this) || !(now == to_)) return now;
   const float t = std::clamp(world::fixedStepFraction(), 0.0f, 1.0f);
   return {lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t), lerp(from_.z, to_.z, t)};
 }

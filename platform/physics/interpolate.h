@@ -46,7 +46,6 @@ class Interpolate final : public ComponentOf<Interpolate> {
   void stepEnded();
 
   Vec3 from_, to_;  // world positions at the ends of the last two steps
-  bool live_ = false;
   std::size_t liveSlot_ = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/base/live_set.h"
+#include "platform/loop/staged_live_set.h"
 #include "platform/log/log.h"
 #include "platform/loop/world.h"
 #include "platform/render/sprite.h"
@@ -34,20 +34,15 @@ constexpr std::array<PropertyName, 14> kPropertyNames{{
     {AnimProperty::ColorA, "color.a"},       {AnimProperty::Active, "active"},
 }};
 
-// Never freed: players on objects that outlive static destruction (the engine's own scene)
-// may still leave the set from their destructors.
-detail::LiveSet<AnimationPlayer>& livePlayers() {
-  static auto* set = new detail::LiveSet<AnimationPlayer>();
-  return *set;
+void advanceAll(detail::LiveSet<AnimationPlayer>& members, float dt) {
+  members.forEach([dt](AnimationPlayer& p) { p.advance(dt); });
 }
 
-void ensureStage() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  world::addStage(FrameStage::Animate, [](float dt) {
-    livePlayers().forEach([dt](AnimationPlayer& p) { p.advance(dt); });
-  });
+// Never freed: players on objects that outlive static destruction (the engine's own scene)
+// may still leave the set from their destructors.
+detail::StagedLiveSet<AnimationPlayer>& livePlayers() {
+  static auto* set = new detail::StagedLiveSet<AnimationPlayer>(FrameStage::Animate, advanceAll);
+  return *set;
 }
 
 // Linear between the keys around t; the active flag steps (the last key at or before t).
@@ -125,22 +120,11 @@ float AnimationClip::duration() const {
 AnimationPlayer::AnimationPlayer(const AnimationPlayer& other)
     : ComponentOf<AnimationPlayer>(other), clips(other.clips), defaultState(other.defaultState) {}
 
-AnimationPlayer::~AnimationPlayer() {
-  if (live_) livePlayers().remove(*this);
-}
+AnimationPlayer::~AnimationPlayer() { livePlayers().setMember(*this, false); }
 
 std::size_t AnimationPlayer::liveCount() { return livePlayers().size(); }
 
-void AnimationPlayer::onActiveChanged(bool on) {
-  if (on == live_) return;
-  live_ = on;
-  if (!on) {
-    livePlayers().remove(*this);
-    return;
-  }
-  ensureStage();
-  livePlayers().add(*this);
-}
+void AnimationPlayer::onActiveChanged(bool on) { livePlayers().setMember(*this, on); }
 
 const AnimationClip* AnimationPlayer::clip() const {
   return current_ >= 0 && static_cast<std::size_t>(current_) < clips.size() ? &clips[current_] : nullptr;
@@ -242,7 +226,7 @@ bool AnimationPlayer::fireEvents(const AnimationClip& c, float from, float to, b
     if ((fromIncluded ? t < from : t <= from) || t > to) continue;
     fire(c.events[i], eventBindings_[i]);
     // A play() or a switch-off from the event ends this step.
-    if (serial != playSerial_ || !live_) return false;
+    if (serial != playSerial_ || !livePlayers().contains(*this)) return false;
   }
   return true;
 }

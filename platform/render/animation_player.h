@@ -123,7 +123,6 @@ class AnimationPlayer final : public ComponentOf<AnimationPlayer> {
   bool playing_ = false;
   bool atPassStart_ = false;  // events at the current time have not fired yet
   bool defaultTried_ = false;
-  bool live_ = false;
   std::uint32_t playSerial_ = 0;  // bumped by every play(): events can tell they were overtaken
   std::size_t liveSlot_ = 0;
   std::vector<Binding> trackBindings_;

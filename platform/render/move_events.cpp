@@ -1,6 +1,6 @@
 #include "platform/render/move_events.h"
 
-#include "platform/base/live_set.h"
+#include "platform/loop/staged_live_set.h"
 #include "platform/loop/world.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
@@ -9,39 +9,25 @@ namespace ll {
 
 namespace {
 
-// Never freed, like the other live sets: components may leave it during static destruction.
-detail::LiveSet<MoveEvents>& liveWatchers() {
-  static auto* set = new detail::LiveSet<MoveEvents>();
-  return *set;
+void checkAll(detail::LiveSet<MoveEvents>& members, float) {
+  members.forEach([](MoveEvents& m) { m.check(); });
 }
 
-void ensureStage() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  // The last stage before drawing, so moves made anywhere in the frame are seen in it.
-  world::addStage(FrameStage::Draw, [](float) { liveWatchers().forEach([](MoveEvents& m) { m.check(); }); });
+// The last stage before drawing, so moves made anywhere in the frame are seen in it.
+detail::StagedLiveSet<MoveEvents>& liveWatchers() {
+  static auto* set = new detail::StagedLiveSet<MoveEvents>(FrameStage::Draw, checkAll);
+  return *set;
 }
 
 }  // namespace
 
 MoveEvents::MoveEvents(const MoveEvents& other) : ComponentOf<MoveEvents>(other), onMoved(other.onMoved) {}
 
-MoveEvents::~MoveEvents() {
-  if (live_) liveWatchers().remove(*this);
-}
+MoveEvents::~MoveEvents() { liveWatchers().setMember(*this, false); }
 
 void MoveEvents::onActiveChanged(bool on) {
-  if (on == live_) return;
-  live_ = on;
-  if (on) {
-    ensureStage();
-    // Coming on is not a move: only changes from here on count.
-    last_ = object().position();
-    liveWatchers().add(*this);
-  } else {
-    liveWatchers().remove(*this);
-  }
+  // Coming on is not a move: only changes from here on count.
+  if (liveWatchers().setMember(*this, on) && on) last_ = object().position();
 }
 
 void MoveEvents::check() {

@@ -36,7 +36,6 @@ class MoveEvents final : public ComponentOf<MoveEvents> {
  private:
   friend class detail::LiveSet<MoveEvents>;
   Vec3 last_;
-  bool live_ = false;
   std::size_t liveSlot_ = 0;
 };
 

@@ -21,15 +21,6 @@ constexpr float kLifeSlack = 1e-5f;
 // A step longer than this many looping cycles plays these cycles only.
 constexpr int kMaxCyclesPerStep = 8;
 
-void ensureStage() {
-  static bool registered = false;
-  if (registered) return;
-  registered = true;
-  world::addStage(FrameStage::Animate, [](float dt) {
-    ParticleEmitter::forEachLive([dt](ParticleEmitter& e) { e.advance(dt); });
-  });
-}
-
 Color lerpColor(Color a, Color b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
@@ -37,30 +28,27 @@ Color lerpColor(Color a, Color b, float t) {
 }  // namespace
 
 // Never freed: emitters on objects that outlive static destruction may still leave the set.
-detail::LiveSet<ParticleEmitter>& ParticleEmitter::emitters() {
-  static auto* set = new detail::LiveSet<ParticleEmitter>();
+detail::StagedLiveSet<ParticleEmitter>& ParticleEmitter::emitters() {
+  static auto* set = new detail::StagedLiveSet<ParticleEmitter>(
+      FrameStage::Animate, [](detail::LiveSet<ParticleEmitter>& members, float dt) {
+        members.forEach([dt](ParticleEmitter& e) { e.advance(dt); });
+      });
   return *set;
 }
 
 std::size_t ParticleEmitter::liveEmitterCount() { return emitters().size(); }
 
-ParticleEmitter::~ParticleEmitter() {
-  if (rt_.inSet) emitters().remove(*this);
-}
+ParticleEmitter::~ParticleEmitter() { emitters().setMember(*this, false); }
 
 void ParticleEmitter::onActiveChanged(bool on) {
-  if (on == rt_.inSet) return;
-  rt_.inSet = on;
-  if (!on) {
-    // A switched-off emitter shows nothing: its particles go with it.
-    emitters().remove(*this);
-    rt_.playing = false;
-    clear();
+  if (!emitters().setMember(*this, on)) return;
+  if (on) {
+    ensurePool();
     return;
   }
-  ensureStage();
-  emitters().add(*this);
-  ensurePool();
+  // A switched-off emitter shows nothing: its particles go with it.
+  rt_.playing = false;
+  clear();
 }
 
 void ParticleEmitter::ensurePool() {

@@ -16,6 +16,8 @@ namespace ll {
 namespace detail {
 template <class T>
 class LiveSet;
+template <class T>
+class StagedLiveSet;
 }
 
 // One particle, as the renderer reads it.
@@ -100,7 +102,7 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
 
  private:
   friend class detail::LiveSet<ParticleEmitter>;
-  static detail::LiveSet<ParticleEmitter>& emitters();
+  static detail::StagedLiveSet<ParticleEmitter>& emitters();
 
   void ensurePool();
   void burstsIn(double from, double to, bool fromIncluded);
@@ -117,7 +119,6 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
     bool playing = false;
     bool cycleStart = false;  // bursts at the current cycle time have not fired yet
     bool started = false;  // playOnStart has been looked at
-    bool inSet = false;
     double cycleTime = 0;     // seconds into the current cycle
     double emitTime = 0;      // seconds of emission since play(), for the rate
     std::uint64_t rateBorn = 0;  // particles the rate has asked for since play()
@@ -133,9 +134,9 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
 
 }  // namespace ll
 
-#include "platform/base/live_set.h"
+#include "platform/loop/staged_live_set.h"
 
 template <class Fn>
 void ll::ParticleEmitter::forEachLive(Fn&& fn) {
-  emitters().forEach(fn);
+  emitters().members().forEach(fn);
 }

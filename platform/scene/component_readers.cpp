@@ -284,27 +284,19 @@ void ReadContext::checkAsset(std::string_view field, const std::string& name, bo
                    "; expected a name from the asset catalogue");
 }
 
-void ReadContext::readImage(std::string_view field, std::string& out) {
+void ReadContext::readAssetName(std::string_view field, std::string& out, bool image) {
   const json* v = take(field);
   if (!v) return;
   if (!v->is_string()) {
-    error(field, "expected a picture name" + got(*v));
+    error(field, std::string("expected a ") + (image ? "picture" : "sound") + " name" + got(*v));
     return;
   }
   out = v->get<std::string>();
-  checkAsset(field, out, true);
+  checkAsset(field, out, image);
 }
 
-void ReadContext::readSound(std::string_view field, std::string& out) {
-  const json* v = take(field);
-  if (!v) return;
-  if (!v->is_string()) {
-    error(field, "expected a sound name" + got(*v));
-    return;
-  }
-  out = v->get<std::string>();
-  checkAsset(field, out, false);
-}
+void ReadContext::readImage(std::string_view field, std::string& out) { readAssetName(field, out, true); }
+void ReadContext::readSound(std::string_view field, std::string& out) { readAssetName(field, out, false); }
 
 void ReadContext::read(std::string_view field, ImageName& out) { readImage(field, out.name); }
 void ReadContext::read(std::string_view field, SoundName& out) { readSound(field, out.name); }

@@ -128,6 +128,7 @@ class ReadContext {
  private:
   static bool isNull(const nlohmann::json& v);
   std::string fieldLabel(std::string_view field) const;
+  void readAssetName(std::string_view field, std::string& out, bool image);
   void checkAsset(std::string_view field, const std::string& name, bool image);
 
   detail::LoadState* state_;
