@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "game/help/grown_ups.h"
@@ -109,19 +110,23 @@ TEST_F(ShippedHelp, TheLoadingScreenGuardsThePlayTimeAndTheMenuOpensTheCorner) {
     }
 }
 
-TEST(ShippedLook, TheRidesLayeredTrainIsTheDecorationScenesTrain) {
+TEST(ShippedLook, TheDecorationAndTheRideShowTheOneLayeredTrainPrefab) {
   auto read = [](const fs::path& p) {
     std::ifstream in(p);
     return nlohmann::json::parse(in);
   };
   const nlohmann::json deco = read(kScenes / "DecorationScene.json");
-  const nlohmann::json prefab = read(kScenes / "prefabs" / "DecoratedTrain.json");
   const nlohmann::json* trains = nullptr;
   for (const auto& o : deco["objects"])
     if (o.value("name", "") == "Trains") trains = &o;
   ASSERT_NE(trains, nullptr);
-  EXPECT_EQ(prefab["children"], (*trains)["children"])
-      << "the decoration's train changed: copy its Trains children into prefabs/DecoratedTrain.json";
+  EXPECT_EQ(trains->value("prefab", ""), "DecoratedTrain")
+      << "the decoration's train is prefabs/DecoratedTrain.json, which the ride wears too";
+  const std::string ride = [&] {
+    std::ifstream in(kScenes / "MiniFinalScene.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  EXPECT_NE(ride.find("\"prefab\": \"DecoratedTrain\""), std::string::npos);
 }
 
 }  // namespace
