@@ -17,6 +17,14 @@ FACE = WALL - WT / 2
 A, S0, S1, M, F0, F1 = 4.0, 5.6, 11.6, 22.0, 23.9, 30.4
 JUNCTION = F1 - 1.4
 RESET = 26.0
+# The train starts on the lead-in; the camera keeps to the height of a point AHEAD units in
+# front of the train's centre (Train/CameraTarget). With the view's half-height of 5 the train
+# rides a quarter of the way up the screen: the longest (decorated) train, 2.7 long and leaning
+# into a curve, keeps about a unit of grass below its tail, and 6 units of track show ahead of
+# its nose (near 4 seconds of riding).
+TRAIN_START = -5.0
+AHEAD = 2.5
+HALF_HEIGHT = 5
 R = lambda v: round(v, 4)
 
 def obj(name, pos=None, comps=None, children=None, tag=None, active=None, rot=None, scale=None):
@@ -179,8 +187,8 @@ TRAINS = ["train1_steam", "train2_diesel", "train3_tank", "train4_electric"]
 def scene():
     straight, right, left = lane_groups()
     objs = []
-    objs.append(obj("Main Camera", [0, -1, -10], [
-        {"type": "Camera", "halfHeight": 5, "aspect": 1.5, "background": "#7CC95A"},
+    objs.append(obj("Main Camera", [0, TRAIN_START + AHEAD, -10], [
+        {"type": "Camera", "halfHeight": HALF_HEIGHT, "aspect": 1.5, "background": "#7CC95A"},
         {"script": "ShowAdsScript"}, {"type": "Interpolate"}], tag="MainCamera"))
     # The lead-in below the first segment, where the ride starts.
     lead = [obj("Bed", [0, -8], [{"type": "Sprite", "image": "white", "size": [8.8, 16], "color": "#E7CFA0", "sortingOrder": -15}]),
@@ -207,7 +215,7 @@ def scene():
                  # decoration draws it facing left, so it turns the other way to face up the track.
                  + [{"prefab": "DecoratedTrain", "name": "Look",
                      "overrides": {"active": False, "transform": {"rotation": [0, 0, -90], "scale": [0.45, 0.45, 1]}}}])
-    objs.append(obj("Train", [0, -5], [
+    objs.append(obj("Train", [0, TRAIN_START], [
         {"type": "BoxCollider", "size": [1.0, 1.2]},
         {"type": "RigidBody", "mass": 0.1, "linearDrag": 2.5, "gravityScale": 0, "fixedRotation": True},
         {"type": "Interpolate"},
@@ -222,7 +230,7 @@ def scene():
         {"script": "TrainTriggerScript", "gameOverPopUp": "UI/StopPopUp"},
         {"script": "ScriptTrigger", "objName": "SegmentMarker", "ColliderForInstantiate": "Templates/Segment"},
         {"script": "LeanWithMotion", "Picture": "Train/Holder"}],
-        [holder, obj("CameraTarget", [0, 4]),
+        [holder, obj("CameraTarget", [0, AHEAD]),
          # A pointed front: whatever the train meets head-on, it meets a slanted face and slides
          # off to one side instead of stopping against it.
          obj("Nose", [0, 0.6], [{"type": "BoxCollider", "size": [0.7071, 0.7071]}], rot=45)]))
