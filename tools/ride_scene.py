@@ -251,7 +251,8 @@ def scene():
     popup = obj("StopPopUp", None, [{"type": "AudioSource", "clip": "boing", "playOnStart": True}], [
         obj("Dim", None, [{"type": "Image", "image": "dim", "size": [15, 10], "color": [1, 1, 1, 0.45], "touchTarget": True}]),
         obj("Panel", [0, 0.2], [{"type": "Image", "image": "panel_medium", "size": [9, 6]}]),
-        obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)]),
+        obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)],
+            [stop_trains()]),
         replay,
         ui_button("HomeButton", [1.9, -1.5], "button_home", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Home")}),
         obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
@@ -260,6 +261,14 @@ def scene():
     objs.extend(little_hands())
     objs.append(obj("Fader", None, [{"script": "ScreenFader", "FadingTexture": "fade_black", "FadingSpeed": 0.8}]))
     return {"objects": objs}
+
+def stop_trains():
+    """The train that rode, on the happy-stop picture: facing right, nose to nose with the cow,
+    its wheels on the picture's shadow. One picture per train; only the chosen one shows."""
+    w = 1.9
+    return obj("Trains", [-1.3, -0.34], [{"script": "ShowChosenTrain"}],
+               [obj("Train%d" % (i + 1), None, [{"type": "Image", "image": t, "size": [w, R(w * 260 / 400)]}])
+                for i, t in enumerate(TRAINS)])
 
 def little_hands():
     """The train the child decorated, the held home button and the hint hand (docs/little-hands.md)."""
