@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # Includes run down the layer order of docs/architecture.md.
 bash tools/check_layers.sh
+# The scene -> scripts -> files table of docs/architecture.md is up to date.
+bash tools/scene_scripts.sh --check
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ninja -C build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300

@@ -45,6 +45,15 @@ while IFS= read -r file; do
     continue
   fi
   while IFS=: read -r line target; do
+    if [ "$target" = "platform/loop/engine.h" ]; then
+      case "$from" in
+        platform/loop | platform/pointer | platform/host | app) ;;
+        *)
+          echo "$file:$line: $from includes platform/loop/engine.h; only the engine's drivers do (use platform/loop/world.h)" >&2
+          bad=1
+          ;;
+      esac
+    fi
     to=$(folder_of "$target")
     [ -z "$to" ] && continue
     [ "$to" = "$from" ] && continue

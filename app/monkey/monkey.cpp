@@ -9,7 +9,7 @@
 #include "app/scenario/object_path.h"
 #include "app/scenario/scenario.h"
 #include "game/flow/loading_scene.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
@@ -92,7 +92,7 @@ void Monkey::frame() {
   sinceWayOn_ += kFrame;
   const long frameNo = static_cast<long>(report_.playedSeconds / kFrame + 0.5);
 
-  const std::string& now = engine().sceneName();
+  const std::string& now = world::sceneName();
   if (now != scene_) {
     scene_ = now;
     ++report_.scenes[scene_].visits;
@@ -130,7 +130,7 @@ void Monkey::frame() {
   if (sinceWayOn_ > options_.stuckSeconds && report_.failure.empty()) {
     int targets = 0;
     std::string names;
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       if (!takesTouch(o)) return;
       if (++targets <= 12) names += (names.empty() ? "" : ", ") + scenario::describe(o);
     });
@@ -149,26 +149,26 @@ void Monkey::frame() {
 
 int Monkey::liveObjects() const {
   int n = 0;
-  engine().visitAll([&](GameObject&) { ++n; });
+  world::visitAll([&](GameObject&) { ++n; });
   return n;
 }
 
 int Monkey::openPopUps() const {
   int n = 0;
-  engine().visitAll([&](GameObject& o) {
+  world::visitAll([&](GameObject& o) {
     if (isPopUpName(o.name()) && o.activeInHierarchy()) ++n;
   });
   return n;
 }
 
 Vec2 Monkey::pickPoint(bool preferTargets) {
-  const float w = engine().screenWidth(), h = engine().screenHeight();
+  const float w = world::screenWidth(), h = world::screenHeight();
   std::uniform_real_distribution<float> ux(0, w), uy(0, h);
   if (preferTargets) {
     std::vector<Vec2> targets;
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       if (!takesTouch(o)) return;
-      const Vec2 p = engine().screenPointOf(o);
+      const Vec2 p = world::screenPointOf(o);
       if (p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h) targets.push_back(p);
     });
     if (!targets.empty()) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/scene/game_object.h"
 
 namespace ll::scenario {
@@ -34,23 +34,23 @@ std::vector<GameObject*> findObjects(std::string_view path) {
   if (path.starts_with(kTagPrefix)) {
     const std::string_view tag = path.substr(kTagPrefix.size());
     std::vector<GameObject*> out;
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       if (o.tag() == tag && o.activeInHierarchy()) out.push_back(&o);
     });
     return out;
   }
-  return engine().findAll(path);
+  return world::findAll(path);
 }
 
 std::string describe(const GameObject& obj) {
   const std::string names = namePath(obj);
-  if (engine().findAll(names).size() <= 1) return names;
+  if (world::findAll(names).size() <= 1) return names;
   std::string notes;
   if (obj.parent()) notes = indexPath(obj);
   // Top-level objects of one name cannot be told apart by a path; say which one it is under.
   const GameObject* root = &obj;
   while (root->parent()) root = root->parent();
-  const auto roots = engine().findAll(root->name());
+  const auto roots = world::findAll(root->name());
   if (roots.size() > 1) {
     const auto it = std::find(roots.begin(), roots.end(), root);
     if (!notes.empty()) notes += ", ";

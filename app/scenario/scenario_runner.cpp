@@ -10,8 +10,9 @@
 #include "game/flow/shell/parental_gate.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
@@ -90,15 +91,15 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options)
     : options_(std::move(options)), settings_(options_.settings ? options_.settings : &ownSettings_) {}
 
 ScenarioRunner::~ScenarioRunner() {
-  engine().reset();
-  engine().setSceneProvider({});
+  host_.restart();
+  host_.useScenes({});
   services() = Services{};
 }
 
 void ScenarioRunner::startRun() {
-  engine().reset();
-  engine().setScreenSize(kScreenWidth, kScreenHeight);
-  engine().setSceneProvider(options_.scenes);
+  host_.restart();
+  host_.setScreenSize(kScreenWidth, kScreenHeight);
+  host_.useScenes(options_.scenes);
   log::clear();
   resetRunState();
   installPhysics();
@@ -146,14 +147,14 @@ std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
 }
 
 std::string ScenarioRunner::openScene(const std::string& name) {
-  engine().loadScene(name);
+  world::loadScene(name);
   const std::size_t before = log::engineMessages().size();
   host_.frame();
-  if (engine().sceneName() == name) return "";
+  if (world::sceneName() == name) return "";
   const auto& messages = log::engineMessages();
   for (std::size_t i = messages.size(); i > before; --i)
     if (messages[i - 1].starts_with("error:")) return "scene \"" + name + "\" did not open: " + messages[i - 1];
-  return "scene \"" + name + "\" did not open; the scene is \"" + engine().sceneName() + "\"";
+  return "scene \"" + name + "\" did not open; the scene is \"" + world::sceneName() + "\"";
 }
 
 std::string ScenarioRunner::expectLog(const Command& c) {
@@ -191,7 +192,7 @@ std::string ScenarioRunner::answerGate(GameObject& gateObject, bool wrong) {
   for (char d : digits) {
     GameObject* key = gateObject.find(std::string("Key") + d);
     if (!key) return std::string("the gate has no key \"Key") + d + "\"";
-    pointer_ = engine().screenPointOf(*key);
+    pointer_ = world::screenPointOf(*key);
     host_.tapAt(pointer_);
   }
   return "";
@@ -220,7 +221,7 @@ std::string ScenarioRunner::execute(const Command& c) {
       return "";
     case CommandKind::Tap:
       if (auto e = lookup(c.path); !e.empty()) return e;
-      pointer_ = engine().screenPointOf(*obj);
+      pointer_ = world::screenPointOf(*obj);
       host_.tapAt(pointer_);
       return "";
     case CommandKind::Answer:
@@ -228,13 +229,13 @@ std::string ScenarioRunner::execute(const Command& c) {
       return answerGate(*obj, c.flag);
     case CommandKind::Press:
       if (auto e = lookup(c.path); !e.empty()) return e;
-      pointer_ = engine().screenPointOf(*obj);
+      pointer_ = world::screenPointOf(*obj);
       host_.pointerDown(pointer_);
       host_.frame();
       return "";
     case CommandKind::MoveTo: {
       if (auto e = lookup(c.path); !e.empty()) return e;
-      const Vec2 from = pointer_, to = engine().screenPointOf(*obj);
+      const Vec2 from = pointer_, to = world::screenPointOf(*obj);
       for (int i = 1; i <= c.count; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(c.count);
         pointer_ = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
@@ -249,9 +250,9 @@ std::string ScenarioRunner::execute(const Command& c) {
       return "";
     case CommandKind::Drag: {
       if (auto e = lookup(c.path); !e.empty()) return e;
-      const Vec2 from = engine().screenPointOf(*obj);
+      const Vec2 from = world::screenPointOf(*obj);
       if (auto e = lookup(c.to); !e.empty()) return "TO: " + e;
-      pointer_ = engine().screenPointOf(*obj);
+      pointer_ = world::screenPointOf(*obj);
       host_.drag(from, pointer_, c.count);
       return "";
     }
@@ -294,7 +295,7 @@ std::string ScenarioRunner::execute(const Command& c) {
       return "found " + std::to_string(found.size()) + (found.size() == 1 ? " object: " : " objects: ") + list;
     }
     case CommandKind::ExpectScene:
-      return engine().sceneName() == c.path ? "" : "the scene is " + quote(engine().sceneName());
+      return world::sceneName() == c.path ? "" : "the scene is " + quote(world::sceneName());
     case CommandKind::ExpectLog:
       return expectLog(c);
     case CommandKind::ExpectNoLog:
@@ -381,7 +382,7 @@ std::string ScenarioRunner::execute(const Command& c) {
       return same ? "" : c.path + " is " + actual;
     }
     case CommandKind::ExpectTimescale: {
-      const double s = engine().time().timeScale();
+      const double s = world::time().timeScale();
       return near(s, c.x, kValueTolerance) ? "" : "the time scale is " + num(s);
     }
   }

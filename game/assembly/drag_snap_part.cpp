@@ -1,8 +1,9 @@
 #include "game/assembly/drag_snap_part.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/render/effect.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/camera.h"
@@ -11,7 +12,7 @@
 namespace ll::game {
 
 void DragSnapPart::startHintPulse() {
-  engine().tweens().scaleTo(object(), {.x = X, .y = Y, .time = kPulseSeconds, .ease = Ease::Linear,
+  world::tweens().scaleTo(object(), {.x = X, .y = Y, .time = kPulseSeconds, .ease = Ease::Linear,
                                        .loop = LoopMode::PingPong});
 }
 
@@ -26,7 +27,7 @@ void DragSnapPart::start() {
 
 void DragSnapPart::onPointerDown() {
   // The tween defaults (1 s, easeOutExpo, no loop) replace the hint pulse.
-  engine().tweens().scaleTo(object(), {.x = XX, .y = YY});
+  world::tweens().scaleTo(object(), {.x = XX, .y = YY});
   setOrder(kHeldOrder);
   setActive(Indicator, true);
   // A part may carry its own pick-up sound.
@@ -35,10 +36,10 @@ void DragSnapPart::onPointerDown() {
 
 void DragSnapPart::onPointerDrag() {
   if (value) return;
-  const Vec2 pointer = engine().input().pointerPosition();
+  const Vec2 pointer = world::input().pointerPosition();
   MousePosition = {pointer.x, pointer.y, kDragDepth};
-  ObjPosition = engine().screenToWorld({MousePosition.x, MousePosition.y});
-  const Camera* cam = engine().mainCamera();
+  ObjPosition = world::screenToWorld({MousePosition.x, MousePosition.y});
+  const Camera* cam = world::mainCamera();
   ObjPosition.z = (cam ? cam->object().position().z : -kDragDepth) + MousePosition.z;
   object().setPosition(ObjPosition);
 
@@ -51,10 +52,10 @@ void DragSnapPart::onPointerDrag() {
 }
 
 void DragSnapPart::snap() {
-  if (BoxCollider* own = object().get<BoxCollider>()) engine().destroy(*own);
+  if (BoxCollider* own = object().get<BoxCollider>()) world::destroy(*own);
   value = true;
   setActive(Indicator, false);
-  TweenSystem& tw = engine().tweens();
+  TweenSystem& tw = world::tweens();
   tw.moveTo(object(), {.x = Xposition, .y = YPosition, .time = kGlideSeconds, .ease = Ease::EaseInOutBack,
                        .isLocal = true});
   const Vec2 fitted = fittedScale();

@@ -1,7 +1,7 @@
 #include "game/assembly/engine_press.h"
 
 #include "platform/audio/audio_source.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
@@ -13,7 +13,7 @@ namespace ll::game {
 void EnginePress::onPointerDown() {
   if (used_) return;  // a second press in the frame before the collider goes
   used_ = true;
-  if (BoxCollider* c = object().get<BoxCollider>()) engine().destroy(*c);
+  if (BoxCollider* c = object().get<BoxCollider>()) world::destroy(*c);
   if (AnimationPlayer* idle = object().get<AnimationPlayer>()) idle->setEnabled(false);
   object().setRotation({0, 0, kFlippedZ});
   // A press may carry its own sound (the hiss of the press starting).
@@ -23,7 +23,7 @@ void EnginePress::onPointerDown() {
 
 Routine EnginePress::DownEngine() {
   pressBegun();
-  TweenSystem& tw = engine().tweens();
+  TweenSystem& tw = world::tweens();
   if (GameObject* e = DieselEngine.get())
     tw.moveTo(*e, {.x = X, .y = Y, .time = static_cast<float>(kFirstLegSeconds), .ease = Ease::Linear});
   co_await waitSeconds(kFirstLegSeconds);

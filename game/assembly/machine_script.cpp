@@ -1,6 +1,6 @@
 #include "game/assembly/machine_script.h"
 
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/tween/tween.h"
 
 namespace ll::game {
@@ -13,7 +13,7 @@ void machineScript::pressEnded() {
 }
 
 void machineScript::startPistonSwing() {
-  TweenSystem& tw = engine().tweens();
+  TweenSystem& tw = world::tweens();
   for (const ObjectRef* r : {&Pistom, &Pistom1, &Pistom2})
     if (GameObject* o = r->get())
       tw.rotateTo(*o, {.z = kSwingAngle, .time = kSwingSeconds, .ease = Ease::Linear, .loop = LoopMode::PingPong,

@@ -7,7 +7,8 @@
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
 #include "platform/render/ui.h"
@@ -80,7 +81,7 @@ void mainScriptDecoration::playEffectAt(int effect) {
 }
 
 void mainScriptDecoration::markFirstUse(int& counter) {
-  if (counter != 1) lastFirstUseFrame_ = engine().time().frame();
+  if (counter != 1) lastFirstUseFrame_ = world::time().frame();
   counter = 1;
 }
 
@@ -125,7 +126,7 @@ void mainScriptDecoration::update() {
   log::line("count 1 , " + std::to_string(count1));
   log::line("count 2 , " + std::to_string(count2));
 
-  if (count == 1 && count1 == 1 && count2 == 1 && !b && engine().time().frame() > lastFirstUseFrame_) {
+  if (count == 1 && count1 == 1 && count2 == 1 && !b && world::time().frame() > lastFirstUseFrame_) {
     b = true;
     const ObjectRef* buttons[] = {&nextButton, &nextButton2, &nextButton3, &nextButton4};
     setActive(*buttons[chosenTrainIndex()], true);
@@ -142,7 +143,7 @@ void mainScriptDecoration::update() {
 void mainScriptDecoration::leave(int train, const ObjectRef& button) {
   if (tyres == -1) tyres = 0;
   if (GameObject* t = Trains.get())
-    engine().tweens().moveTo(*t, {.x = kDriveToX, .time = static_cast<float>(kDriveSeconds), .ease = Ease::Linear});
+    world::tweens().moveTo(*t, {.x = kDriveToX, .time = static_cast<float>(kDriveSeconds), .ease = Ease::Linear});
   if (GameObject* g = tyreGroup())
     if (GameObject* option = g->child(static_cast<std::size_t>(tyres))) setTyreSpin(*option, true);
   if (SettingsStore* s = services().settings) s->setInt(keys::kLevelPassed, train);

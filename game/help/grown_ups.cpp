@@ -7,7 +7,8 @@
 #include "game/flow/shell/show_ads.h"
 #include "platform/audio/audio_mix.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
@@ -56,9 +57,9 @@ RunValue<ObjectRef> g_clock{nullptr, ObjectRef{}};
 
 void PlayTime::ensureClock() {
   if (g_clock->get()) return;
-  GameObject& clock = engine().createObject("PlayClock");
+  GameObject& clock = world::createObject("PlayClock");
   clock.addComponent<PlayClock>();
-  engine().keepAcrossScenes(clock);
+  world::keepAcrossScenes(clock);
   g_clock = ObjectRef(&clock);
 }
 
@@ -68,7 +69,7 @@ bool PlayTime::limitReached() {
 }
 
 void PlayClock::update() {
-  PlayTime::seconds += std::min(static_cast<double>(engine().time().unscaledDeltaTime()), PlayTime::kMaxFrameSeconds);
+  PlayTime::seconds += std::min(static_cast<double>(world::time().unscaledDeltaTime()), PlayTime::kMaxFrameSeconds);
 }
 
 // --- The panel --------------------------------------------------------------------------
@@ -153,7 +154,7 @@ void PlayTimeGuard::awake() {
   applyStoredGrownUpChoices();
   if (!PlayTime::limitReached()) return;
   log::line("Play time is over: the trains are sleeping");
-  engine().loadScene(kSleepingScene);
+  world::loadScene(kSleepingScene);
 }
 
 // --- The sleeping screen ------------------------------------------------------------------

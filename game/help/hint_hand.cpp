@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "game/state/game_manager.h"
-#include "platform/loop/engine.h"
+#include "platform/input/input.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
@@ -62,8 +64,8 @@ void HintHand::start() {
 Vec2 HintHand::viewPointOf(const GameObject& obj) const {
   // Where a tap on the object aims (its UI rect's centre, else its collider's, else its place),
   // in view units, through this frame's camera, found once for all the steps.
-  if (!camera_) return engine().screenPointOf(obj);
-  const float w = engine().screenWidth(), h = engine().screenHeight();
+  if (!camera_) return world::screenPointOf(obj);
+  const float w = world::screenWidth(), h = world::screenHeight();
   auto fromWorld = [&](Vec2 p) { return camera_->screenToView(camera_->worldToScreen({p.x, p.y, 0}, w, h), w, h); };
   for (const auto& comp : obj.components())
     if (const auto* ui = dynamic_cast<const UiElement*>(comp.get()); ui && !ui->destroyed()) {
@@ -113,8 +115,8 @@ void HintHand::hide() {
 }
 
 void HintHand::update() {
-  const Input& in = engine().input();
-  const double dt = engine().time().unscaledDeltaTime();
+  const Input& in = world::input();
+  const double dt = world::time().unscaledDeltaTime();
   // A touch, or the rate prompt in front: the hand goes and the quiet spell starts again.
   if (in.pointerHeld() || in.pointerPressed() || in.pointerReleased() || GameManager::rateUsActive) {
     quiet_ = 0;
@@ -124,7 +126,7 @@ void HintHand::update() {
   quiet_ += dt;
   if (quiet_ < idleSeconds) return;
 
-  camera_ = engine().mainCamera();
+  camera_ = world::mainCamera();
   std::vector<Vec2>& points = scratch_;
   const int step = findStep(points);
   if (step < 0) {

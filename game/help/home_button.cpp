@@ -6,7 +6,9 @@
 #include "game/flow/loading/loading_scene.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mix.h"
-#include "platform/loop/engine.h"
+#include "platform/input/input.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
@@ -26,7 +28,7 @@ float HoldHomeButton::progress() const {
 
 void HoldHomeButton::update() {
   if (leaving_) return;
-  const Input& in = engine().input();
+  const Input& in = world::input();
   if (backKey && in.keyReleased(Key::Back)) {
     leave();
     return;
@@ -36,15 +38,15 @@ void HoldHomeButton::update() {
   const Button* b = object().get<Button>();
   bool held = b && b->pressedLook() && in.pointerHeld();
   if (held) {
-    const Camera* cam = engine().mainCamera();
+    const Camera* cam = world::mainCamera();
     const Vec2 screen = in.pointerPosition();
     if (cam) {
-      const float w = engine().screenWidth(), h = engine().screenHeight();
+      const float w = world::screenWidth(), h = world::screenHeight();
       const Vec3 world = cam->screenToWorld(screen, w, h);
       held = b->contains(b->screenFixed() ? cam->screenToView(screen, w, h) : Vec2{world.x, world.y});
     }
   }
-  held_ = held ? held_ + engine().time().unscaledDeltaTime() : 0.0;
+  held_ = held ? held_ + world::time().unscaledDeltaTime() : 0.0;
   showRing(progress());
   if (held && held_ >= holdSeconds) leave();
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/physics/rigid_body.h"
 
 namespace ll::game {
@@ -18,7 +19,7 @@ void LeanWithMotion::update() {
     // Heading from straight up, counter-clockwise positive: moving right turns it clockwise.
     target = std::clamp(-std::atan2(v.x, v.y) * 180.0f / 3.14159265f, -MaxAngle, MaxAngle);
   }
-  const float dt = engine().time().deltaTime();
+  const float dt = world::time().deltaTime();
   angle += (target - angle) * (1.0f - std::exp(-TurnRate * dt));
   const Vec3 r = picture->localRotation();
   picture->setLocalRotation({r.x, r.y, angle});

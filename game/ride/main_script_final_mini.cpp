@@ -7,10 +7,11 @@
 #include "game/ride/lane_selection.h"
 #include "game/ride/trigger_script.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/animation_player.h"
+#include "platform/scene/camera.h"
 
 namespace ll::game {
 
@@ -22,14 +23,14 @@ constexpr std::array<const char*, 5> kResetLines{"a", "b", "c", "d", "e"};
 void mainScriptFinalMini::start() {
   setMainCameraAspect(1.5f);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
-  MidCollider = ObjectRef(engine().findWithTag("straight"));
-  rightCollider = ObjectRef(engine().findWithTag("right"));
-  LeftCollider = ObjectRef(engine().findWithTag("left"));
-  myCamera = Ref<Camera>(engine().mainCamera());
+  MidCollider = ObjectRef(world::findWithTag("straight"));
+  rightCollider = ObjectRef(world::findWithTag("right"));
+  LeftCollider = ObjectRef(world::findWithTag("left"));
+  myCamera = Ref<Camera>(world::mainCamera());
 }
 
 void mainScriptFinalMini::update() {
-  Trigger = ObjectRef(engine().findWithTag("Trigger"));
+  Trigger = ObjectRef(world::findWithTag("Trigger"));
   GameObject* boxes = Trigger.get();
   GameObject* train = Train.get();
   const BoxCollider* trainCollider = train ? train->get<BoxCollider>() : nullptr;

@@ -1,6 +1,6 @@
 #include "game/ride/script_trigger.h"
 
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 
 namespace ll::game {
@@ -8,7 +8,7 @@ namespace ll::game {
 void ScriptTrigger::onTriggerExit(BoxCollider& other) {
   if (other.object().name() != objName) return;
   Y += kSegmentStep;
-  if (GameObject* segment = ColliderForInstantiate.get()) engine().instantiate(*segment, {0, Y, 0});
+  if (GameObject* segment = ColliderForInstantiate.get()) world::instantiate(*segment, {0, Y, 0});
 }
 
 namespace {

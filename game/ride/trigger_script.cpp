@@ -2,16 +2,16 @@
 
 #include "game/ride/lane_selection.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 
 namespace ll::game {
 
 void triggerScript::start() {
-  MidCollider = ObjectRef(engine().findWithTag("straight"));
-  rightCollider = ObjectRef(engine().findWithTag("right"));
-  LeftCollider = ObjectRef(engine().findWithTag("left"));
+  MidCollider = ObjectRef(world::findWithTag("straight"));
+  rightCollider = ObjectRef(world::findWithTag("right"));
+  LeftCollider = ObjectRef(world::findWithTag("left"));
   instance = Ref<triggerScript>(this);
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/effect.h"
 
 namespace ll::game {
@@ -20,7 +21,7 @@ void PieceButtonHint::update() {
   GameObject& o = object();
   const Button* button = o.get<Button>();
   const bool answers = button && button->enabled() && button->interactable;
-  const float dt = engine().time().deltaTime();
+  const float dt = world::time().deltaTime();
   if (answers && phase_ != Phase::Live) {
     phase_ = Phase::Live;
     clock_ = 0;

@@ -5,10 +5,11 @@
 
 #include "game/flow/loading/loading_scene.h"
 #include "game/flow/shell/show_ads.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
-#include "platform/loop/engine.h"
+#include "platform/tween/tween.h"
 
 namespace ll::game {
 
@@ -81,7 +82,7 @@ void mainScriptTrainTrack::update() {
   };
   for (int n = 1; n <= kStops; ++n) {
     if (BoxCollider* c = fires(zone(n))) {
-      engine().destroy(*c);
+      world::destroy(*c);
       if (AnimationPlayer* a = trainAnimator()) a->setEnabled(false);
       if (GameObject* b = pieceButton(n))
         if (Button* btn = b->get<Button>()) btn->setEnabled(true);
@@ -89,7 +90,7 @@ void mainScriptTrainTrack::update() {
     }
   }
   if (BoxCollider* c = fires(collider5.get())) {
-    engine().destroy(*c);
+    world::destroy(*c);
     if (GameObject* p = particle.get()) playEffect(*p);
     setActive(nextButton, true);
   }
@@ -123,7 +124,7 @@ void mainScriptTrainTrack::buttonTrainTrack5() { tap(5, m); }
 
 Routine mainScriptTrainTrack::moving() {
   if (GameObject* b = pieceButton(count)) {
-    engine().tweens().rotateTo(*b, {.z = kButtonAwayAngle, .time = kButtonAwaySeconds, .ease = Ease::Linear});
+    world::tweens().rotateTo(*b, {.z = kButtonAwayAngle, .time = kButtonAwaySeconds, .ease = Ease::Linear});
     if (Button* btn = b->get<Button>()) btn->setEnabled(false);
   }
   co_await waitSeconds(kButtonAwaySeconds);

@@ -11,7 +11,7 @@ void WeldingScript::incdication() {
   // Each slide starts again from the hint's own place every second.
   const AxisTween slide{.time = 1.0f, .ease = Ease::Linear, .loop = LoopMode::Loop};
   auto along = [&](const ObjectRef& hint, AxisTween t) {
-    if (GameObject* o = hint.get()) engine().tweens().moveTo(*o, t);
+    if (GameObject* o = hint.get()) world::tweens().moveTo(*o, t);
   };
   AxisTween down = slide;
   down.y = -1.23f;

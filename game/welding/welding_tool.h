@@ -11,8 +11,9 @@
 
 #include "game/state/chosen_train.h"
 #include "platform/audio/audio_source.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/effect.h"
 #include "platform/render/particle_emitter.h"
@@ -62,7 +63,7 @@ class WeldingTool : public Script<Self> {
   }
 
   void onPointerDrag() override {
-    const Vec3 w = engine().screenToWorld(engine().input().pointerPosition());
+    const Vec3 w = world::screenToWorld(world::input().pointerPosition());
     ObjPosition = {w.x, w.y, 0};
     this->object().setPosition({clampTo(w.x, minX, maxX), clampTo(w.y, minY, maxY), 0});
 
@@ -104,7 +105,7 @@ class WeldingTool : public Script<Self> {
       a = sprite->color.a;
     }
     if (a >= 1) {
-      engine().destroy(seam);
+      world::destroy(seam);
       ++Self::counter;
       // A seam may carry its own sparkle and ting for the moment it is done.
       GameObject& o = seam.object();

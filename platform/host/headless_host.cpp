@@ -9,6 +9,12 @@ namespace ll {
 HeadlessHost::HeadlessHost(float screenW, float screenH) { engine().setScreenSize(screenW, screenH); }
 
 void HeadlessHost::frame() { engine().frame(kFrame); }
+void HeadlessHost::frame(double dt) { engine().frame(dt); }
+
+void HeadlessHost::setScreenSize(float w, float h) { engine().setScreenSize(w, h); }
+void HeadlessHost::useScenes(SceneProvider provider) { engine().setSceneProvider(std::move(provider)); }
+void HeadlessHost::show(std::unique_ptr<Scene> scene) { engine().replaceScene(std::move(scene)); }
+void HeadlessHost::restart() { engine().reset(); }
 
 void HeadlessHost::pointerDown(Vec2 screen) { engine().input().feedPointer(true, screen); }
 void HeadlessHost::pointerMove(Vec2 screen) { engine().input().feedPointerPosition(screen); }

@@ -1,13 +1,18 @@
 #pragma once
 // The headless host: no window, fixed 1/60 s frames, input fed by code. Tests and the
-// scenario runner drive the engine through it.
+// scenario runner drive the engine through it: frames, input, the screen, where scenes come
+// from, starting again. It keeps them off the engine's own header.
+
+#include <memory>
 
 #include "platform/base/math.h"
 #include "platform/input/input.h"
+#include "platform/scene/scene_build.h"
 
 namespace ll {
 
 class GameObject;
+class Scene;
 
 class HeadlessHost {
  public:
@@ -16,6 +21,8 @@ class HeadlessHost {
   explicit HeadlessHost(float screenW = 1500, float screenH = 1000);
 
   void frame();
+  // One frame of dt seconds (a long pause, a slow phone).
+  void frame(double dt);
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }
@@ -36,6 +43,14 @@ class HeadlessHost {
   // Back key down for one frame, then up for one frame.
   void backKey();
   void holdBack(int n);
+
+  void setScreenSize(float w, float h);
+  // Where scenes asked for by name come from.
+  void useScenes(SceneProvider provider);
+  // Makes this scene the current one now.
+  void show(std::unique_ptr<Scene> scene);
+  // Everything torn down for a fresh run: scenes, kept objects, tweens, routines, clocks, input.
+  void restart();
 };
 
 }  // namespace ll

@@ -3,6 +3,9 @@
 // order, and the systems a frame drives (input, fixed steps, scripts, routines, tweens,
 // immediate drawing, deferred destroys). Modules above it plug their work into the frame as
 // stages (pointer picking, physics, animation). One per process: engine().
+// This header is for the code that drives the engine (hosts, the scenario runner, benchmarks,
+// the engine's tests). Scripts and modules reach the running game through
+// platform/loop/world.h, which does not change when the engine's insides do.
 
 #include <functional>
 #include <memory>
@@ -10,10 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/input.h"
 #include "platform/base/routine.h"
+#include "platform/input/input.h"
 #include "platform/loop/immediate_draw.h"
 #include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_build.h"
@@ -23,12 +27,6 @@
 namespace ll {
 
 class Camera;
-
-// Extra per-frame work registered by engine modules (animation players, particles, physics).
-// Pointer runs once after input is read (pointer picking, platform/pointer). FixedStepEnd runs
-// in each fixed step after every FixedStep stage (the physics step and its contacts), when the
-// step's motion is final.
-enum class FrameStage { Pointer, FixedStep, Animate, Draw, FixedStepEnd };
 
 class Engine final : public SceneHost {
  public:
@@ -84,7 +82,7 @@ class Engine final : public SceneHost {
   Vec2 screenPointOf(const GameObject& obj) const;
   void setAimPoint(std::function<Vec2(const GameObject&)> aim) { aimPoint_ = std::move(aim); }
 
-  using StageFn = std::function<void(float dt)>;
+  using StageFn = world::StageFn;
   // Returns an id for removeStage.
   int addStage(FrameStage stage, StageFn fn);
   void removeStage(int id);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/loop/engine.h"
 #include "platform/base/live_set.h"
+#include "platform/loop/world.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
@@ -21,14 +21,14 @@ void ensureStage() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  engine().addStage(FrameStage::Animate, [](float) {
+  world::addStage(FrameStage::Animate, [](float) {
     if (liveSet().size() == 0) return;
-    const Camera* cam = engine().mainCamera();
+    const Camera* cam = world::mainCamera();
     if (!cam) return;
     const float camY = cam->object().position().y, half = cam->halfHeight;
     liveSet().forEach([&](RemoveBelowView& r) {
       GameObject& o = r.object();
-      if (!o.pendingDestroy() && r.farBelow(camY, half)) engine().destroy(o);
+      if (!o.pendingDestroy() && r.farBelow(camY, half)) world::destroy(o);
     });
   });
 }

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/behaviour.h"
@@ -224,7 +224,7 @@ struct PhysicsWorld::Impl {
 
   void gatherColliders() {
     colliders.clear();
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       bool active = false, checked = false;
       for (auto& comp : o.components()) {
         auto* c = dynamic_cast<BoxCollider*>(comp.get());
@@ -522,7 +522,7 @@ void PhysicsWorld::step(float dt) {
 void PhysicsWorld::install() {
   if (installed_) return;
   installed_ = true;
-  engine().addStage(FrameStage::FixedStep, [this](float dt) { step(dt); });
+  world::addStage(FrameStage::FixedStep, [this](float dt) { step(dt); });
 }
 
 void PhysicsWorld::bodyWentLive(RigidBody& body) {

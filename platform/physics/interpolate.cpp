@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/loop/engine.h"
 #include "platform/base/live_set.h"
+#include "platform/loop/world.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
 
@@ -24,7 +24,7 @@ struct InterpolateSteps {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    engine().addStage(FrameStage::FixedStepEnd, [](float) { liveSet().forEach([](Interpolate& i) { i.stepEnded(); }); });
+    world::addStage(FrameStage::FixedStepEnd, [](float) { liveSet().forEach([](Interpolate& i) { i.stepEnded(); }); });
   }
 };
 
@@ -55,7 +55,7 @@ void Interpolate::stepEnded() {
 Vec3 Interpolate::drawnPosition() const {
   const Vec3 now = object().position();
   if (!live_ || !(now == to_)) return now;
-  const float t = std::clamp(engine().fixedStepFraction(), 0.0f, 1.0f);
+  const float t = std::clamp(world::fixedStepFraction(), 0.0f, 1.0f);
   return {lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t), lerp(from_.z, to_.z, t)};
 }
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/base/live_set.h"
+#include "platform/log/log.h"
+#include "platform/loop/world.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/behaviour.h"
@@ -45,7 +45,7 @@ void ensureStage() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  engine().addStage(FrameStage::Animate, [](float dt) {
+  world::addStage(FrameStage::Animate, [](float dt) {
     livePlayers().forEach([dt](AnimationPlayer& p) { p.advance(dt); });
   });
 }
@@ -194,7 +194,7 @@ GameObject* AnimationPlayer::resolve(const std::string& path, Binding& b, bool a
   b.resolved = true;
   GameObject* found = nullptr;
   if (path.empty()) found = &object();
-  else if (absoluteAllowed && path.front() == '/') found = engine().find(std::string_view(path).substr(1));
+  else if (absoluteAllowed && path.front() == '/') found = world::find(std::string_view(path).substr(1));
   else found = object().find(path);
   b.target = found;
   if (!found && !b.warned) {

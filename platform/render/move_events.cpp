@@ -1,7 +1,7 @@
 #include "platform/render/move_events.h"
 
-#include "platform/loop/engine.h"
 #include "platform/base/live_set.h"
+#include "platform/loop/world.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
 
@@ -20,7 +20,7 @@ void ensureStage() {
   if (registered) return;
   registered = true;
   // The last stage before drawing, so moves made anywhere in the frame are seen in it.
-  engine().addStage(FrameStage::Draw, [](float) { liveWatchers().forEach([](MoveEvents& m) { m.check(); }); });
+  world::addStage(FrameStage::Draw, [](float) { liveWatchers().forEach([](MoveEvents& m) { m.check(); }); });
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
@@ -25,7 +25,7 @@ void ensureStage() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  engine().addStage(FrameStage::Animate, [](float dt) {
+  world::addStage(FrameStage::Animate, [](float dt) {
     ParticleEmitter::forEachLive([dt](ParticleEmitter& e) { e.advance(dt); });
   });
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/immediate_draw.h"
+#include "platform/loop/world.h"
 #include "platform/physics/interpolate.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
@@ -176,7 +178,7 @@ void SdlRenderer::drawFrame() {
 void SdlRenderer::buildFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
-  const Camera* camPtr = engine().mainCamera();
+  const Camera* camPtr = world::mainCamera();
   Frame f{camPtr ? &drawnCamera(*camPtr) : &standardCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
   view_ = f.cam->viewport(f.w, f.h);
   outputArea_ = f.w * f.h;
@@ -185,7 +187,7 @@ void SdlRenderer::buildFrame() {
   commands_.clear();
   addSprites(f);
   addUi(f);
-  quads_.assign(engine().immediate().quads().begin(), engine().immediate().quads().end());
+  quads_.assign(world::immediate().quads().begin(), world::immediate().quads().end());
   // Lower depth is in front, so it is drawn last; equal depths keep the order they were made.
   // An insertion sort: stable without the buffer std::stable_sort allocates, and the frame's
   // quads are few and mostly in order already.
@@ -197,7 +199,7 @@ void SdlRenderer::buildFrame() {
   }
   addScreenQuads(f, quads_);
   quads_.clear();
-  for (const OverlayEntry& o : overlays_) o.fn(engine().screenWidth(), engine().screenHeight(), quads_);
+  for (const OverlayEntry& o : overlays_) o.fn(world::screenWidth(), world::screenHeight(), quads_);
   addScreenQuads(f, quads_);
   background_ = toSdl(f.cam->background);
 }
@@ -243,7 +245,7 @@ void SdlRenderer::execute() {
 
 void SdlRenderer::addSprites(const Frame& f) {
   world_.clear();
-  engine().visitAll([this](GameObject& o) {
+  world::visitAll([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components()) {
       if (!c->isActiveAndEnabled()) continue;
@@ -300,7 +302,7 @@ void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {
 void SdlRenderer::addUi(const Frame& f) {
   worldUi_.clear();
   fixedUi_.clear();
-  engine().visitAll([this](GameObject& o) {
+  world::visitAll([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
     for (auto& c : o.components())
       if (auto* ui = dynamic_cast<const UiElement*>(c.get()); ui && ui->isActiveAndEnabled()) {
@@ -415,8 +417,8 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
 
 void SdlRenderer::addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads) {
   // Quads are made in the engine's screen pixels; the output may be another size.
-  const float sx = engine().screenWidth() > 0 ? f.w / engine().screenWidth() : 1;
-  const float sy = engine().screenHeight() > 0 ? f.h / engine().screenHeight() : 1;
+  const float sx = world::screenWidth() > 0 ? f.w / world::screenWidth() : 1;
+  const float sy = world::screenHeight() > 0 ? f.h / world::screenHeight() : 1;
   for (const ImmediateQuad& q : quads)
     push(picture(q.image), {q.x * sx, q.y * sy, q.w * sx, q.h * sy}, 0, SDL_FLIP_NONE, q.color, false);
 }

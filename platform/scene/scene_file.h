@@ -33,8 +33,8 @@ std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, c
 // The same for the sound clips of options.assets.
 std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
 
-// A provider for engine().setSceneProvider that loads scenes from files. The catalogue, if
-// any, must outlive the provider.
+// A provider for Engine::setSceneProvider (or HeadlessHost::useScenes) that loads scenes from
+// files. The catalogue, if any, must outlive the provider.
 SceneProvider fileSceneProvider(SceneLoadOptions options);
 
 // A scene or prefab name that is safe as a file name: not empty, no path separators, no

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
-#include "platform/loop/engine.h"
+#include "platform/input/input.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/render/sdl_renderer.h"
 #include "platform/scene/camera.h"
 
@@ -29,12 +31,12 @@ const char* callName(HouseAds::Call c) {
 }  // namespace
 
 HouseAds::HouseAds(const SettingsStore& settings) : settings_(settings) {
-  stage_ = engine().addStage(FrameStage::Animate, [this](float) { tick(); });
+  stage_ = world::addStage(FrameStage::Animate, [this](float) { tick(); });
 }
 
 HouseAds::~HouseAds() {
-  engine().removeStage(stage_);
-  if (card_) engine().setPointerBlocker(nullptr);
+  world::removeStage(stage_);
+  if (card_) world::setPointerBlocker(nullptr);
   if (renderer_) renderer_->removeOverlay(overlay_);
 }
 
@@ -65,20 +67,20 @@ void HouseAds::requestInterstitial() {
 void HouseAds::openCard() {
   card_ = true;
   closePressed_ = false;
-  cardOpenedAt_ = engine().time().realTime();
-  engine().setPointerBlocker([this](const Input& in) { return takeTouch(in); });
+  cardOpenedAt_ = world::time().realTime();
+  world::setPointerBlocker([this](const Input& in) { return takeTouch(in); });
 }
 
 void HouseAds::closeCard() {
   card_ = false;
   closePressed_ = false;
-  engine().setPointerBlocker(nullptr);
+  world::setPointerBlocker(nullptr);
 }
 
 bool HouseAds::takeTouch(const Input& in) {
   if (!card_) return false;
   // Like a button: it closes when a press that began on it is released on it.
-  const Rect close = closeRect(engine().screenWidth(), engine().screenHeight());
+  const Rect close = closeRect(world::screenWidth(), world::screenHeight());
   if (in.pointerPressed()) {
     closePressed_ = close.contains(in.pointerPosition());
   } else if (in.pointerReleased()) {
@@ -91,7 +93,7 @@ bool HouseAds::takeTouch(const Input& in) {
 
 void HouseAds::tick() {
   if (!card_) return;
-  const double now = engine().time().realTime();
+  const double now = world::time().realTime();
   if (now < cardOpenedAt_) cardOpenedAt_ = now;  // the engine's clocks were reset
   if (now - cardOpenedAt_ >= kCardSeconds - 1e-9) closeCard();
 }

@@ -65,9 +65,9 @@ class CarBodyParts : public EngineFixture {
 
   // Drags the part onto its target, lets go and waits until it has settled.
   void place(const game::DragSnapPart& p) {
-    host.pointerDown(engine().screenPointOf(p.object()));
+    host.pointerDown(world::screenPointOf(p.object()));
     host.frame();
-    host.pointerMove(engine().worldToScreen(p.Collider1->position()));
+    host.pointerMove(world::worldToScreen(p.Collider1->position()));
     host.frame();
     host.pointerUp();
     host.seconds(1.0);
@@ -120,7 +120,7 @@ TEST_F(CarBodyParts, TheTankChainOpensItsWeldingAtTheSecondPart) {
 TEST_F(CarBodyParts, APartLetGoShortOfItsTargetDropsBackToOrderFive) {
   auto parts = chain<CarMakerScript, WeldingScript>(4);
   GameObject& o = parts[0]->object();
-  host.drag(engine().screenPointOf(o), engine().worldToScreen({0, 0, 0}), 5);
+  host.drag(world::screenPointOf(o), world::worldToScreen({0, 0, 0}), 5);
   EXPECT_EQ(o.get<Sprite>()->sortingOrder, 5);
   EXPECT_NEAR(o.position().y, -3, 1e-5);
   EXPECT_EQ(CarMakerScript::count, 0);

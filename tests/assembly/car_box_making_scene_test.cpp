@@ -30,19 +30,19 @@ class CarBoxMakingScene : public EngineFixture {
  protected:
   CarBoxMakingScene() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
     if (!soundBank().find("torch")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
   }
   // Opens the scene and runs the frame in which its scripts start.
   void open() {
-    engine().loadScene("carBoxMakingScene");
+    world::loadScene("carBoxMakingScene");
     host.frame();
-    ASSERT_EQ(engine().sceneName(), "carBoxMakingScene")
+    ASSERT_EQ(world::sceneName(), "carBoxMakingScene")
         << (log::engineMessages().empty() ? "" : log::engineMessages().back());
     host.frame();
   }
   GameObject& at(const std::string& path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
@@ -64,7 +64,7 @@ TEST_F(CarBoxMakingScene, OnlyTheChosenBodyShowsAndTrainOneWhenNoneOrAnOddOneWas
     GameObject& holder = at("Train");
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(holder.child(i)->activeSelf(), static_cast<int>(i) == shown);
     EXPECT_EQ(GameManager::sceneCounter, 2) << "the visit is counted for the adverts";
-    EXPECT_FLOAT_EQ(engine().mainCamera()->aspect, 1.5f);
+    EXPECT_FLOAT_EQ(world::mainCamera()->aspect, 1.5f);
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(CarBoxMakingScene, TheNextButtonAsksForTheTrackScene) {
   host.tap(at("UI/NextButton"));
   EXPECT_EQ(game::LoadingScene::SceneNumber, 5);
   host.frame();
-  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  EXPECT_EQ(world::sceneName(), "LoadingScene");
 }
 
 // What the scripts take from the scene data, checked for every body so that a slip in the file
@@ -168,7 +168,7 @@ TEST_F(CarBoxMakingScene, ATorchDraggedFarOffScreenStaysInView) {
   tool.get<WeldingScript>()->setEnabled(true);
   host.frame();
   for (const Vec2 far : {Vec2{-5000, 9000}, Vec2{8000, -4000}}) {
-    host.pointerDown(engine().screenPointOf(tool));
+    host.pointerDown(world::screenPointOf(tool));
     host.frame();
     host.pointerMove(far);
     host.frames(3);
@@ -178,7 +178,7 @@ TEST_F(CarBoxMakingScene, ATorchDraggedFarOffScreenStaysInView) {
     host.pointerUp();
     host.frame();
   }
-  host.pointerDown(engine().screenPointOf(at("Train/Train1/Seams/Seam4")));
+  host.pointerDown(world::screenPointOf(at("Train/Train1/Seams/Seam4")));
   host.frame();
   host.frames(2);
   host.pointerUp();

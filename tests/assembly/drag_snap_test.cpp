@@ -73,7 +73,7 @@ class DragSnap : public EngineFixture {
   int order(const DragSnapPart& p) { return p.object().get<Sprite>()->sortingOrder; }
   // Press on the part (one frame), then move the held pointer to world (x, y) (one frame).
   void pressAndMove(const DragSnapPart& p, float x, float y) {
-    host.pointerDown(engine().screenPointOf(p.object()));
+    host.pointerDown(world::screenPointOf(p.object()));
     host.frame();
     host.pointerMove(screenOf(x, y));
     host.frame();
@@ -100,17 +100,17 @@ TEST_F(DragSnap, SnapsWhenTheBoxesTouchAndNotBefore) {
     EXPECT_EQ(p.placed(), c.snaps) << "pointer at x " << c.x;
     host.pointerUp();
     host.frame();
-    engine().destroy(p.object());
+    world::destroy(p.object());
     host.frame();
   }
 }
 
 TEST_F(DragSnap, DragPutsThePivotUnderThePointerThroughTheMainCamera) {
-  GameObject& cam = *engine().find("Main Camera");
+  GameObject& cam = *world::find("Main Camera");
   cam.setLocalPosition({10, 2, -10});
   dragScript& p = makePart("Part", {7, 2, 0});
   host.frame();
-  host.pointerDown(engine().screenPointOf(p.object()) + Vec2{30, 0});  // grabbed off-centre
+  host.pointerDown(world::screenPointOf(p.object()) + Vec2{30, 0});  // grabbed off-centre
   host.frame();
   host.pointerMove({750, 300});
   host.frame();
@@ -123,7 +123,7 @@ TEST_F(DragSnap, DragPutsThePivotUnderThePointerThroughTheMainCamera) {
 TEST_F(DragSnap, SnapHappensOnTheFirstDragFrameNotOnThePress) {
   dragScript& p = makePart("Part", {3.2f, 0, 0});  // already touching its goal
   host.frame();
-  host.pointerDown(engine().screenPointOf(p.object()));
+  host.pointerDown(world::screenPointOf(p.object()));
   host.frame();
   EXPECT_FALSE(p.placed());
   EXPECT_EQ(order(p), DragSnapPart::kHeldOrder);
@@ -139,18 +139,18 @@ TEST_F(DragSnap, DropShortOfTheGoalIsBackAtTheStartInTheSameFrameAndPulses) {
   host.frame();
   const Vec2 letGo[] = {screenOf(1, 2), {-400, 1700}};  // in the view, and off the screen
   for (const Vec2 at : letGo) {
-    host.pointerDown(engine().screenPointOf(p.object()));
+    host.pointerDown(world::screenPointOf(p.object()));
     host.frame();
     host.pointerMove(at);
     host.frame();
-    EXPECT_NEAR(p.object().position().x, engine().screenToWorld(at).x, 1e-4);
+    EXPECT_NEAR(p.object().position().x, world::screenToWorld(at).x, 1e-4);
     host.pointerUp();
     host.frame();
     EXPECT_NEAR(p.object().position().x, -3, 1e-5);
     EXPECT_NEAR(p.object().position().y, 0, 1e-5);
     EXPECT_EQ(order(p), 3);
     EXPECT_FALSE(indicator->activeSelf());
-    EXPECT_TRUE(engine().tweens().running(p.object(), TweenKind::Scale)) << "the hint pulse again";
+    EXPECT_TRUE(world::tweens().running(p.object(), TweenKind::Scale)) << "the hint pulse again";
     EXPECT_FALSE(p.placed());
     EXPECT_FALSE(next->activeSelf());
   }

@@ -58,14 +58,14 @@ class Press : public EngineFixture {
   }
   // The press frame: the routine starts here.
   void pressOn(const EnginePress& p) {
-    host.pointerDown(engine().screenPointOf(p.object()));
+    host.pointerDown(world::screenPointOf(p.object()));
     host.frame();
     host.pointerUp();
   }
   bool pistonsSwing() {
     int moving = 0;
-    for (int i = 0; i < 3; ++i) moving += engine().tweens().running(*pistons[i], TweenKind::Rotation);
-    for (int i = 3; i < 6; ++i) moving += engine().tweens().running(*pistons[i], TweenKind::Move);
+    for (int i = 0; i < 3; ++i) moving += world::tweens().running(*pistons[i], TweenKind::Rotation);
+    for (int i = 3; i < 6; ++i) moving += world::tweens().running(*pistons[i], TweenKind::Move);
     EXPECT_TRUE(moving == 0 || moving == 6) << moving << " of the six pistons move";
     return moving == 6;
   }
@@ -158,7 +158,7 @@ TEST_F(Press, OverlappingPressesPastThreeStartNoSwing) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.presses);
     resetRunState();
-    for (GameObject* p : pistons) engine().tweens().stopAll(*p);
+    for (GameObject* p : pistons) world::tweens().stopAll(*p);
     for (int i = 0; i < k.presses; ++i) {
       machineScript& p = makePress<machineScript>("P", -6.0f + 3 * i);
       pressOn(p);

@@ -23,7 +23,7 @@ class EventProbe final : public Script<EventProbe> {
 
   void ping() {
     ++pings;
-    pingTimes.push_back(engine().time().gameTime());
+    pingTimes.push_back(world::time().gameTime());
   }
   void replay() { replayOn->play("Turn"); }
   void doSwitchOff() { switchOff->setActive(false); }
@@ -89,7 +89,7 @@ TEST_F(Animation, EachPropertyBlendsBetweenKeysOnTheObjectOrTheChildItNames) {
       {"image colour red", "Badge", AnimProperty::ColorR, 15, 1.0f},
   };
   for (const Case& c : cases) {
-    engine().reset();
+    host.restart();
     GameObject& root = make("root");
     GameObject& arm = make("Arm", &root);
     arm.addComponent<Sprite>();
@@ -332,12 +332,12 @@ TEST_F(Animation, DestroyingAnAnimatedObjectMidClipRemovesItsPlayerFromTheFrame)
   GameObject& gone = make("gone");
   gone.addComponent<AnimationPlayer>().clips.push_back(slide("Slide", true));
   host.frames(10);
-  engine().destroy(gone);
+  world::destroy(gone);
   host.frames(2);
   EXPECT_EQ(AnimationPlayer::liveCount(), 1u);
   host.frames(8);
   EXPECT_NEAR(keep.localPosition().x, 10 * 20.0f / 60, 1e-3);
-  engine().reset();
+  host.restart();
   EXPECT_EQ(AnimationPlayer::liveCount(), 0u) << "a replaced scene takes its players along";
 }
 
@@ -347,7 +347,7 @@ TEST_F(Animation, ACopyOfAnAnimatedObjectPlaysItsOwnClipFromTheStart) {
   o.addComponent<AnimationPlayer>().clips.push_back(
       clip("Wave", false, {track("Arm", AnimProperty::RotationZ, {{0, 0}, {1, 60}})}));
   host.frames(30);
-  GameObject& copy = engine().instantiate(o, {5, 0, 0});
+  GameObject& copy = world::instantiate(o, {5, 0, 0});
   host.frames(15);
   EXPECT_NEAR(arm.localRotation().z, 45, 1e-3);
   EXPECT_NEAR(copy.find("Arm")->localRotation().z, 15, 1e-3) << "the copy animates its own child";

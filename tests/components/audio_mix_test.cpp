@@ -82,11 +82,11 @@ TEST_F(Mix, WhatStartsWhileAChannelIsOffStartsSilentAndAVolumeChangeStaysSilent)
 
 TEST_F(Mix, ACopiedSourceKeepsItsChannelAndADestroyedOneIsForgotten) {
   AudioSource& music = source("Music", true, 0.6f);
-  GameObject& copy = engine().instantiate(music.object(), {});
+  GameObject& copy = world::instantiate(music.object(), {});
   AudioSource* copied = copy.get<AudioSource>();
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->music);
-  engine().destroy(music.object());
+  world::destroy(music.object());
   host.frame();
   setChannelOn(AudioChannel::Music, false);  // must not reach the destroyed source
   copied->play();

@@ -101,16 +101,16 @@ TEST_F(Sound, SwitchingTheObjectOffOrDestroyingTheSourceEndsItsVoices) {
   auto& tune = source(music, "beep", true);
   tune.play();
   welding.play();
-  engine().destroy(tune);
+  world::destroy(tune);
   host.frame();
   ASSERT_EQ(device().voices().size(), 1u);
   EXPECT_EQ(device().voices()[0].id, welding.voice());
-  engine().destroy(tool);
+  world::destroy(tool);
   host.frame();
   EXPECT_TRUE(device().voices().empty());
 
   source(make("left playing"), "beep", true).play();
-  engine().reset();
+  host.restart();
   EXPECT_TRUE(device().voices().empty()) << "a scene dropped whole takes its sounds along";
 }
 

@@ -67,9 +67,9 @@ TEST_F(EffectReaders, AGoodFileBuildsComponentsThatPlayAsWritten) {
     {"type": "AudioSource", "clip": "beep", "loop": true, "volume": 0.5, "playOnStart": true})");
   SceneBuild b = load(text);
   ASSERT_TRUE(b.scene) << b.error;
-  engine().replaceScene(std::move(b.scene));
+  host.show(std::move(b.scene));
 
-  GameObject& train = *engine().find("Train");
+  GameObject& train = *world::find("Train");
   auto& player = *train.get<AnimationPlayer>();
   ASSERT_EQ(player.clips.size(), 2u);
   EXPECT_EQ(player.clips[1].tracks[2].property, AnimProperty::Active);
@@ -82,7 +82,7 @@ TEST_F(EffectReaders, AGoodFileBuildsComponentsThatPlayAsWritten) {
   EXPECT_TRUE(sound.isPlaying()) << "plays on start";
   EXPECT_TRUE(defaultAudioDevice().voice(sound.voice())->loop);
 
-  auto& probe = *engine().find("Controller")->get<ReaderProbe>();
+  auto& probe = *world::find("Controller")->get<ReaderProbe>();
   host.frames(31);
   EXPECT_EQ(player.currentState(), "Ride");
   EXPECT_NEAR(train.localPosition().x, 31 * 10.0f / 60, 1e-3);
@@ -96,10 +96,10 @@ TEST_F(EffectReaders, AGoodFileBuildsComponentsThatPlayAsWritten) {
 TEST_F(EffectReaders, ACopyOfAnAnimatedObjectSendsItsEventsToTheSameOutsideTarget) {
   SceneBuild b = load(scene(kGoodPlayer));
   ASSERT_TRUE(b.scene) << b.error;
-  engine().replaceScene(std::move(b.scene));
-  engine().instantiate(*engine().find("Train"), {0, 3, 0});
+  host.show(std::move(b.scene));
+  world::instantiate(*world::find("Train"), {0, 3, 0});
   host.frames(20);
-  EXPECT_EQ(engine().find("Controller")->get<ReaderProbe>()->honks, 2);
+  EXPECT_EQ(world::find("Controller")->get<ReaderProbe>()->honks, 2);
 }
 
 TEST_F(EffectReaders, EachKindOfFaultIsNamedDownToTheField) {

@@ -36,9 +36,9 @@ class MoveEventsTest : public EngineFixture {
   MoveProbe& open(const char* text = kScene) {
     SceneBuild b = loadSceneText("Moves", text, {});
     EXPECT_TRUE(b.scene) << b.error;
-    engine().replaceScene(std::move(b.scene));
+    host.show(std::move(b.scene));
     host.frame();
-    return *engine().find("Probe")->get<MoveProbe>();
+    return *world::find("Probe")->get<MoveProbe>();
   }
 };
 
@@ -47,11 +47,11 @@ TEST_F(MoveEventsTest, RunsInEachFrameTheObjectMovesAndSeesWhereTheTweenLeftIt) 
   host.frames(3);
   EXPECT_TRUE(probe.seenX.empty()) << "coming on and standing still are not moves";
   // The parent glides 6 frames' worth; the child's world position follows it.
-  engine().tweens().moveToWorld(*engine().find("Strip"), {-1, 0, 0}, 0.1f, Ease::Linear);
+  world::tweens().moveToWorld(*world::find("Strip"), {-1, 0, 0}, 0.1f, Ease::Linear);
   std::vector<float> after;
   for (int i = 0; i < 10; ++i) {
     host.frame();
-    after.push_back(engine().find("Strip/Image")->position().x);
+    after.push_back(world::find("Strip/Image")->position().x);
   }
   ASSERT_EQ(probe.seenX.size(), 6u);
   for (std::size_t i = 0; i < probe.seenX.size(); ++i) EXPECT_FLOAT_EQ(probe.seenX[i], after[i]) << i;
@@ -60,7 +60,7 @@ TEST_F(MoveEventsTest, RunsInEachFrameTheObjectMovesAndSeesWhereTheTweenLeftIt) 
 
 TEST_F(MoveEventsTest, AnInactiveObjectIsNotWatchedAndComingBackIsNoMove) {
   MoveProbe& probe = open();
-  GameObject& image = *engine().find("Strip/Image");
+  GameObject& image = *world::find("Strip/Image");
   image.setActive(false);
   image.setLocalPosition({5, 0, 0});
   host.frame();

@@ -52,7 +52,7 @@ TEST_F(Particles, ARateGivesThatManyParticlesPerSecondAndLoopingKeepsItGoing) {
   };
   const Case cases[] = {{false, 60, 30}, {false, 120, 30}, {true, 60, 30}, {true, 120, 60}, {true, 15, 7}};
   for (const Case& c : cases) {
-    engine().reset();
+    host.restart();
     auto& e = emitter(make("fx"));
     e.rate = 30;
     e.looping = c.looping;

@@ -35,7 +35,7 @@ GameObject& holder(GameObject& parent, const std::string& name, int groups, bool
 }  // namespace
 
 DecorationFixture::DecorationFixture() {
-  engine().setSceneProvider([this](std::string_view name) {
+  host.useScenes([this](std::string_view name) {
     if (name == "LoadingScene") ++loadingBuilds;
     return SceneBuild{std::make_unique<Scene>(std::string(name)), ""};
   });

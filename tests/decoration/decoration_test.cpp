@@ -23,7 +23,7 @@ TEST_F(Decoration, SetUpShowsTheChosenTrainsStartingColourAndTyresAndPlacesBase)
   const Case cases[] = {{1, 0, -2.75f}, {2, 1, -2.75f}, {3, 2, -2.61f}, {4, 3, -2.75f}, {0, 0, -2.75f}, {7, 0, -2.75f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.carColorrr);
-    engine().reset();
+    host.restart();
     open(c.carColorrr);
     for (int t = 0; t < 4; ++t) {
       EXPECT_EQ(shown(colours(t)), t == c.train ? "0" : "-") << "colours of train " << t + 1;
@@ -83,7 +83,7 @@ TEST_F(Decoration, DecalsOfTrainsOneToThreeShareAGroupAndTrainFourHasItsOwn) {
                          "particle",  "particle1", "particle2", "particle3", "particle4"};
   for (int carColorrr : {1, 2, 3, 4}) {
     SCOPED_TRACE(carColorrr);
-    engine().reset();
+    host.restart();
     open(carColorrr);
     const int group = carColorrr == 4 ? 1 : 0;
     for (int press = 0; press < 11; ++press) {
@@ -150,7 +150,7 @@ TEST_F(Decoration, ATyrePressWithinTheSpinOfNineShowsOptionZero) {
 TEST_F(Decoration, NextButtonComesTheFrameAfterTheLastFirstUseAndOnlyTheChosenTrains) {
   for (int carColorrr : {1, 2, 3, 4, 0}) {
     SCOPED_TRACE(carColorrr);
-    engine().reset();
+    host.restart();
     open(carColorrr);
     const int chosen = carColorrr == 0 ? 0 : carColorrr - 1;
     deco().TrainDecals();
@@ -169,12 +169,12 @@ TEST_F(Decoration, NextButtonComesTheFrameAfterTheLastFirstUseAndOnlyTheChosenTr
   }
 
   // By taps: the frame that clicks the last choice does not show the button yet.
-  engine().reset();
+  host.restart();
   open(1);
   host.frame();
   host.tap(*choiceButtons[0]);
   host.tap(*choiceButtons[1]);
-  host.pointerDown(engine().screenPointOf(*choiceButtons[2]));
+  host.pointerDown(world::screenPointOf(*choiceButtons[2]));
   host.frame();
   host.pointerUp();
   host.frame();
@@ -195,7 +195,7 @@ TEST_F(Decoration, EachWayOutDrivesOffStoresItsTrainAndAsksForTheRideFourSeconds
                         {4, &game::mainScriptDecoration::nextScene4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.carColorrr);
-    engine().reset();
+    host.restart();
     loadingBuilds = 0;
     settings.setInt("LevelPassed", 3);
     open(c.carColorrr);
@@ -218,7 +218,7 @@ TEST_F(Decoration, EachWayOutDrivesOffStoresItsTrainAndAsksForTheRideFourSeconds
     EXPECT_FALSE(rideRequested()) << "not before 4 s";
     host.seconds(0.2);
     EXPECT_TRUE(rideRequested());
-    EXPECT_EQ(engine().sceneName(), "LoadingScene");
+    EXPECT_EQ(world::sceneName(), "LoadingScene");
   }
 }
 
@@ -231,7 +231,7 @@ TEST_F(Decoration, TheWayOutSpinsTheTyresOfTheIndexItFinds) {
   EXPECT_EQ(spin(tyreOption(0, 0)), "on");
 
   // Option 9 shown and wrapped: the way out finds -1, sets 0 and spins option 0, not the 9 shown.
-  engine().reset();
+  host.restart();
   open(2);
   for (int k = 0; k <= 9; ++k) {
     deco().TrainTyres();
@@ -246,7 +246,7 @@ TEST_F(Decoration, TheWayOutSpinsTheTyresOfTheIndexItFinds) {
   EXPECT_EQ(spin(tyreOption(1, 9)), "off");
 
   // Within the spin of a press: that press's stop still comes and stops the wheels again.
-  engine().reset();
+  host.restart();
   open(4);
   deco().TrainTyres();
   deco().TrainTyres();  // option 1
@@ -268,7 +268,7 @@ TEST_F(Decoration, DecorationButtonsWaitWhileTheRatePromptIsUp) {
   EXPECT_TRUE(deco().doOnce);
 
   // Without a prompt they come on in the first frame, and stay on whatever happens later.
-  engine().reset();
+  host.restart();
   resetRunState();
   open(2);
   for (GameObject* b : choiceButtons) EXPECT_TRUE(b->get<Button>()->interactable);

@@ -41,16 +41,16 @@ class ShippedDecoration : public EngineFixture {
  protected:
   ShippedDecoration() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
     settings.setInt("IsWeRated", 1);
     if (!soundBank().find("pop")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
   }
   game::mainScriptDecoration& open(int carColorrr) {
     game::GameManager::carColorrr = carColorrr;
-    engine().loadScene("DecorationScene");
+    world::loadScene("DecorationScene");
     host.frame();
-    EXPECT_EQ(engine().sceneName(), "DecorationScene") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
-    GameObject* c = engine().find("Controller");
+    EXPECT_EQ(world::sceneName(), "DecorationScene") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    GameObject* c = world::find("Controller");
     EXPECT_NE(c, nullptr);
     return *c->get<game::mainScriptDecoration>();
   }
@@ -137,16 +137,16 @@ TEST_F(ShippedDecoration, ButtonsAreBigEnoughAndTheChoicesWaitForTheScene) {
 TEST_F(ShippedDecoration, AChoiceButtonPulsesUntilItIsUsed) {
   open(1);
   host.seconds(0.3);  // the brush is mid-pulse
-  GameObject& brush = *engine().find("UI/BrushButton");
-  GameObject& tyre = *engine().find("UI/TyreButton");
+  GameObject& brush = *world::find("UI/BrushButton");
+  GameObject& tyre = *world::find("UI/TyreButton");
   ASSERT_GT(brush.localScale().x, 1.01f);
   host.tap(brush);
   EXPECT_FALSE(brush.get<AnimationPlayer>()->enabled());
   EXPECT_EQ(brush.localScale().x, 1.0f) << "back to its own size";
   EXPECT_TRUE(tyre.get<AnimationPlayer>()->enabled()) << "the choices not yet tried still pulse";
-  EXPECT_TRUE(engine().find("UI/StickerButton")->get<AnimationPlayer>()->enabled());
+  EXPECT_TRUE(world::find("UI/StickerButton")->get<AnimationPlayer>()->enabled());
   host.tap(brush);
-  EXPECT_TRUE(engine().find("Trains/Colours1/Colour2")->activeSelf()) << "it still works";
+  EXPECT_TRUE(world::find("Trains/Colours1/Colour2")->activeSelf()) << "it still works";
 }
 
 TEST_F(ShippedDecoration, OnlyTheChosenTrainShowsAndItsTyresAndStickersLeaveWithIt) {
@@ -156,7 +156,7 @@ TEST_F(ShippedDecoration, OnlyTheChosenTrainShowsAndItsTyresAndStickersLeaveWith
     GameObject& trains = *d.Trains;
     EXPECT_TRUE(isBelow(*d.TyresOfTrain, trains));
     EXPECT_TRUE(isBelow(*d.DecalTrain, trains));
-    GameObject* details = engine().find("Trains/Details");
+    GameObject* details = world::find("Trains/Details");
     ASSERT_NE(details, nullptr);
     for (int t = 0; t < 4; ++t) {
       const bool chosen = t == carColorrr - 1;
@@ -180,7 +180,7 @@ TEST_F(ShippedDecoration, TheSceneFadesInAtTheUsualPaceAndTheRatePromptDoesNotFr
   ASSERT_NE(fader, nullptr);
   EXPECT_FLOAT_EQ(fader->FadingSpeed, 0.8f) << "the fade-in of every scene, 1.25 s";
   host.seconds(0.75);
-  ASSERT_EQ(engine().time().timeScale(), 0.0f) << "the prompt is up";
+  ASSERT_EQ(world::time().timeScale(), 0.0f) << "the prompt is up";
   EXPECT_GT(fader->a, 0.2f) << "still fading";
   host.seconds(0.5);
   EXPECT_EQ(fader->a, 0.0f) << "clear over the prompt";

@@ -25,14 +25,14 @@ TEST_F(Promises, AFinishedTweenLandsExactlyOnItsTargetOnItsDueFrame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.time);
     GameObject& o = make("o", nullptr, {0.1f, 0, 0});
-    engine().tweens().moveTo(o, {.x = 0.7f, .time = c.time, .ease = Ease::Linear});
+    world::tweens().moveTo(o, {.x = 0.7f, .time = c.time, .ease = Ease::Linear});
     host.frames(c.frames - 1);
     EXPECT_NEAR(o.position().x, c.before, 1e-4);
     EXPECT_NE(o.position().x, 0.7f);
     host.frame();
     EXPECT_EQ(o.position().x, 0.7f);
-    EXPECT_FALSE(engine().tweens().running(o, TweenKind::Move));
-    engine().destroy(o);
+    EXPECT_FALSE(world::tweens().running(o, TweenKind::Move));
+    world::destroy(o);
     host.frame();
   }
 }
@@ -40,8 +40,8 @@ TEST_F(Promises, AFinishedTweenLandsExactlyOnItsTargetOnItsDueFrame) {
 TEST_F(Promises, MidTweenValuesFollowTheNamedCurves) {
   GameObject& expo = make("expo", nullptr, {1, 0, 0});
   GameObject& quad = make("quad");
-  engine().tweens().moveTo(expo, {.x = 5.0f});  // 1 s easeOutExpo by default
-  engine().tweens().moveToWorld(quad, {4, 0, 0}, 1.0f);  // easeOutQuad by default
+  world::tweens().moveTo(expo, {.x = 5.0f});  // 1 s easeOutExpo by default
+  world::tweens().moveToWorld(quad, {4, 0, 0}, 1.0f);  // easeOutQuad by default
   host.frames(15);
   EXPECT_NEAR(expo.position().x, 4.2929f, 1e-3);  // 1 + 4 * (1 - 2^-2.5)
   EXPECT_NEAR(quad.position().x, 1.75f, 1e-3);    // 4 * 0.4375
@@ -53,8 +53,8 @@ TEST_F(Promises, MidTweenValuesFollowTheNamedCurves) {
 TEST_F(Promises, AnAxisTweenPausesWhileItsObjectIsInactiveTheTargetKindGoesOn) {
   GameObject& axis = make("axis");
   GameObject& target = make("target");
-  engine().tweens().moveTo(axis, {.x = 6.0f, .ease = Ease::Linear});
-  engine().tweens().moveToWorld(target, {6, 0, 0}, 1.0f, Ease::Linear);
+  world::tweens().moveTo(axis, {.x = 6.0f, .ease = Ease::Linear});
+  world::tweens().moveToWorld(target, {6, 0, 0}, 1.0f, Ease::Linear);
   host.frames(30);
   EXPECT_NEAR(axis.position().x, 3.0f, 1e-3);
   axis.setActive(false);
@@ -90,7 +90,7 @@ class StageProbe final : public Script<StageProbe> {
   void update() override {
     if (!armed) return;
     trace.push_back("update " + seen());
-    if (GameObject* v = victim.get()) engine().destroy(*v);
+    if (GameObject* v = victim.get()) world::destroy(*v);
     setActive(enableLater, true);
     armed = false;
   }
@@ -129,7 +129,7 @@ TEST_F(Promises, StagesRunUpdateRoutinesTweensAnimationDrawThenDestroys) {
   auto& probe = o.addComponent<StageProbe>();
   probe.victim = ObjectRef(&victim);
   probe.enableLater = ObjectRef(&late);
-  engine().tweens().moveTo(o, {.x = 6.0f, .ease = Ease::Linear});
+  world::tweens().moveTo(o, {.x = 6.0f, .ease = Ease::Linear});
   host.frames(30);  // half way: x 3, y 3
 
   probe.armed = true;

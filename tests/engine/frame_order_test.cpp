@@ -52,7 +52,7 @@ TEST_F(FrameOrder, StagesRunInTheDocumentedOrder) {
   trace.clear();
 
   // Press in a frame that also has a fixed step: pointer, fixed, update, routine, draw.
-  host.pointerDown(engine().screenPointOf(o));
+  host.pointerDown(world::screenPointOf(o));
   host.frame();
   EXPECT_EQ(trace, (std::vector<std::string>{"down", "fixed", "update", "routine", "draw"}));
   trace.clear();
@@ -71,7 +71,7 @@ TEST_F(FrameOrder, FixedStepsFollowGameTimeAtFiftyPerSecond) {
   const auto fixed = std::count(trace.begin(), trace.end(), "fixed");
   EXPECT_NEAR(fixed, 50, 1);
   trace.clear();
-  engine().time().setTimeScale(0);
+  world::time().setTimeScale(0);
   host.frames(30);
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "fixed"), 0);
 }
@@ -100,12 +100,12 @@ TEST_F(FrameOrder, DisabledScriptGetsNoHooksButItsRoutinesGoOn) {
 }
 
 TEST_F(FrameOrder, GameDeltaIsCappedAndScaled) {
-  engine().frame(0.5);
-  EXPECT_FLOAT_EQ(engine().time().deltaTime(), 0.1f);
-  engine().time().setTimeScale(0.5f);
-  engine().frame(0.1);
-  EXPECT_FLOAT_EQ(engine().time().deltaTime(), 0.05f);
-  EXPECT_NEAR(engine().time().realTime(), 0.6, 1e-9);
+  host.frame(0.5);
+  EXPECT_FLOAT_EQ(world::time().deltaTime(), 0.1f);
+  world::time().setTimeScale(0.5f);
+  host.frame(0.1);
+  EXPECT_FLOAT_EQ(world::time().deltaTime(), 0.05f);
+  EXPECT_NEAR(world::time().realTime(), 0.6, 1e-9);
 }
 
 }  // namespace

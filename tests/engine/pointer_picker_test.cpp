@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/loop/engine.h"
 #include "platform/pointer/pointer_picker.h"
 #include "support/engine_fixture.h"
 
@@ -66,7 +67,7 @@ TEST_F(Picking, UiBeforeCollidersScreenFixedBeforeWorldLaterBeforeEarlier) {
       {{750, 500 - 210}, "nothing"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(nameOf(pickAt(engine(), engine().viewCamera(), c.screen)), c.hit)
+    EXPECT_EQ(nameOf(pickAt(engine(), world::viewCamera(), c.screen)), c.hit)
         << "at " << c.screen.x << ", " << c.screen.y;
 }
 
@@ -85,7 +86,7 @@ TEST_F(Picking, TapsAimAtTheUiRectThenTheColliderThenThePosition) {
   };
   const Case cases[] = {{&button, {550, 400}}, {&part, {950, 400}}, {&bare, {650, 700}}};
   for (const Case& c : cases) {
-    const Vec2 p = engine().screenPointOf(*c.obj);
+    const Vec2 p = world::screenPointOf(*c.obj);
     EXPECT_NEAR(p.x, c.screen.x, 1e-3) << c.obj->name();
     EXPECT_NEAR(p.y, c.screen.y, 1e-3) << c.obj->name();
   }
@@ -96,11 +97,11 @@ TEST_F(Picking, APressEndsWithItsSceneEvenOnAnObjectKeptAcrossScenes) {
   GameObject& kept = make("kept");
   kept.addComponent<BoxCollider>().size = {2, 2};
   Pressable& p = kept.addComponent<Pressable>();
-  engine().keepAcrossScenes(kept);
-  host.pointerDown(engine().screenPointOf(kept));
+  world::keepAcrossScenes(kept);
+  host.pointerDown(world::screenPointOf(kept));
   host.frame();
   ASSERT_EQ(p.down, 1);
-  engine().replaceScene(std::make_unique<Scene>("Next"));
+  host.show(std::make_unique<Scene>("Next"));
   host.frames(2);
   host.pointerUp();
   host.frame();

@@ -32,7 +32,7 @@ TEST_F(RemoveBelow, GoesOnlyOnceItsTopIsMoreThanTheMarginBelowTheView) {
     cam.setPosition({0, row.cameraY, -10});
     host.frame();
     EXPECT_EQ(!s, row.gone);
-    if (s) engine().destroy(*s);
+    if (s) world::destroy(*s);
     host.frame();
   }
 }
@@ -48,7 +48,7 @@ TEST_F(RemoveBelow, ARisingViewOverNewSegmentsKeepsASteadyCount) {
       nextY += 60.8f;
     }
     host.frame();
-    most = std::max(most, engine().findAll("Segment").size());
+    most = std::max(most, world::findAll("Segment").size());
     if (frame == 600) handlesAtStart = handleTable().liveCount();
   }
   EXPECT_LE(most, 3u);

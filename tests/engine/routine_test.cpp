@@ -15,13 +15,13 @@ class Waiter final : public Script<Waiter> {
   static constexpr std::string_view kName = "Waiter";
   Steps* steps = nullptr;
   Routine game(double s) {
-    steps->at.push_back({0, engine().time().gameTime()});
+    steps->at.push_back({0, world::time().gameTime()});
     co_await waitSeconds(s);
-    steps->at.push_back({1, engine().time().gameTime()});
+    steps->at.push_back({1, world::time().gameTime()});
   }
   Routine real(double s) {
     co_await waitRealSeconds(s);
-    steps->at.push_back({2, engine().time().realTime()});
+    steps->at.push_back({2, world::time().realTime()});
   }
   Routine forever() {
     for (;;) {
@@ -59,14 +59,14 @@ TEST_F(Routines, RunAtOnceToTheFirstWaitThenResumeWhenDue) {
 
 TEST_F(Routines, GameTimeWaitStopsUnderTimeScaleZeroRealTimeDoesNot) {
   auto& w = waiter(make("w"));
-  engine().time().setTimeScale(0);
+  world::time().setTimeScale(0);
   w.startRoutine(w.game(0.2));
   w.startRoutine(w.real(0.2));
   host.frames(60);
   std::vector<int> reached;
   for (auto& [s, t] : steps.at) reached.push_back(s);
   EXPECT_EQ(reached, (std::vector<int>{0, 2}));
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   host.frames(12);
   EXPECT_EQ(steps.at.back().first, 1);
 }
@@ -81,8 +81,8 @@ TEST_F(Routines, EndWithTheirObjectDeactivatedOrDestroyed) {
   const Case cases[] = {
       {"deactivated", [](GameObject& o) { o.setActive(false); }, true, 2},
       {"parent deactivated", [](GameObject& o) { o.parent()->setActive(false); }, true, 2},
-      {"destroyed", [](GameObject& o) { engine().destroy(o); }, false, 3},
-      {"parent destroyed", [](GameObject& o) { engine().destroy(*o.parent()); }, false, 3},
+      {"destroyed", [](GameObject& o) { world::destroy(o); }, false, 3},
+      {"parent destroyed", [](GameObject& o) { world::destroy(*o.parent()); }, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +102,7 @@ TEST_F(Routines, EndWithTheirObjectDeactivatedOrDestroyed) {
       host.frames(2);
       EXPECT_EQ(steps.at.size(), c.steps) << "reactivating does not bring a routine back";
     }
-    EXPECT_EQ(engine().routines().size(), 0u);
+    EXPECT_EQ(world::routines().size(), 0u);
   }
 }
 
@@ -111,10 +111,10 @@ TEST_F(Routines, EndWithTheirSceneAndStartByName) {
   EXPECT_TRUE(w.startRoutine("forever"));
   EXPECT_FALSE(w.startRoutine("no such routine"));
   host.frame();
-  EXPECT_EQ(engine().routines().size(), 1u);
-  engine().replaceScene(std::make_unique<Scene>("Next"));
+  EXPECT_EQ(world::routines().size(), 1u);
+  host.show(std::make_unique<Scene>("Next"));
   host.frames(2);
-  EXPECT_EQ(engine().routines().size(), 0u);
+  EXPECT_EQ(world::routines().size(), 0u);
   EXPECT_EQ(steps.at.size(), 1u);
 }
 

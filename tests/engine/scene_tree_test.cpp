@@ -28,14 +28,14 @@ TEST_F(SceneTree, FindsByTagInTreeOrderAndByPath) {
   GameObject& second = make("D");
   second.setTag("straight");
   make("E", &a);
-  EXPECT_EQ(engine().findWithTag("straight")->name(), "C");
-  EXPECT_EQ(engine().findWithTag("missing"), nullptr);
-  EXPECT_EQ(engine().find("A/B/C")->name(), "C");
-  EXPECT_EQ(engine().find("A/#1")->name(), "E");
-  EXPECT_EQ(engine().find("A/#7"), nullptr);
-  EXPECT_EQ(a.find("B/C"), engine().find("A/B/C"));
+  EXPECT_EQ(world::findWithTag("straight")->name(), "C");
+  EXPECT_EQ(world::findWithTag("missing"), nullptr);
+  EXPECT_EQ(world::find("A/B/C")->name(), "C");
+  EXPECT_EQ(world::find("A/#1")->name(), "E");
+  EXPECT_EQ(world::find("A/#7"), nullptr);
+  EXPECT_EQ(a.find("B/C"), world::find("A/B/C"));
   make("E", &a);
-  EXPECT_EQ(engine().findAll("A/E").size(), 2u) << "repeated names are all reported";
+  EXPECT_EQ(world::findAll("A/E").size(), 2u) << "repeated names are all reported";
 }
 
 TEST_F(SceneTree, InstantiateCopiesTheSubtreeAtTheTopLevel) {
@@ -44,7 +44,7 @@ TEST_F(SceneTree, InstantiateCopiesTheSubtreeAtTheTopLevel) {
   tpl.addComponent<BoxCollider>().size = {3, 1};
   GameObject& kid = make("Rail", &tpl, {1, 0, 0});
   kid.setActive(false);
-  GameObject& copy = engine().instantiate(tpl, {0, 60.8f, 0});
+  GameObject& copy = world::instantiate(tpl, {0, 60.8f, 0});
   EXPECT_EQ(copy.parent(), nullptr);
   EXPECT_EQ(copy.position(), (Vec3{0, 60.8f, 0}));
   ASSERT_NE(copy.get<BoxCollider>(), nullptr);
@@ -74,14 +74,14 @@ TEST_F(SceneTree, DestroyTakesEffectAtTheEndOfTheFrame) {
   auto& col = o.addComponent<BoxCollider>();
   ObjectRef ref(&o);
   Ref<BoxCollider> colRef(&col);
-  engine().destroy(col);
+  world::destroy(col);
   EXPECT_TRUE(colRef.alive()) << "still there until the frame ends";
   host.frame();
   EXPECT_FALSE(colRef.alive());
   EXPECT_EQ(o.get<BoxCollider>(), nullptr);
   EXPECT_TRUE(ref.alive());
-  engine().destroy(o);
-  engine().destroy(o);  // twice is harmless
+  world::destroy(o);
+  world::destroy(o);  // twice is harmless
   host.frame();
   EXPECT_FALSE(ref.alive());
   EXPECT_EQ(ref.get(), nullptr);
@@ -90,13 +90,13 @@ TEST_F(SceneTree, DestroyTakesEffectAtTheEndOfTheFrame) {
 TEST_F(SceneTree, DestroysAskedForBeforeTheSceneWentAwayAreHarmless) {
   GameObject& o = make("o");
   auto& col = o.addComponent<BoxCollider>();
-  engine().destroy(col);
-  engine().destroy(o);
-  engine().replaceScene(std::make_unique<Scene>("Next"));
+  world::destroy(col);
+  world::destroy(o);
+  host.show(std::make_unique<Scene>("Next"));
   GameObject& fresh = make("fresh");  // may reuse the freed memory
   auto& freshCol = fresh.addComponent<BoxCollider>();
   host.frame();
-  EXPECT_EQ(engine().find("fresh"), &fresh);
+  EXPECT_EQ(world::find("fresh"), &fresh);
   EXPECT_EQ(fresh.get<BoxCollider>(), &freshCol);
 }
 
@@ -104,17 +104,17 @@ TEST_F(SceneTree, KeptObjectSurvivesSceneReplacementOthersGo) {
   GameObject& music = make("Music");
   GameObject& other = make("Other");
   ObjectRef m(&music), o(&other);
-  engine().keepAcrossScenes(music);
-  engine().replaceScene(std::make_unique<Scene>("Next"));
+  world::keepAcrossScenes(music);
+  host.show(std::make_unique<Scene>("Next"));
   EXPECT_TRUE(m.alive());
   EXPECT_FALSE(o.alive());
-  EXPECT_EQ(engine().find("Music"), m.get());
-  EXPECT_EQ(engine().sceneName(), "Next");
+  EXPECT_EQ(world::find("Music"), m.get());
+  EXPECT_EQ(world::sceneName(), "Next");
 }
 
 TEST_F(SceneTree, SceneLoadRequestReplacesAtTheStartOfTheNextFrame) {
   int builds = 0;
-  engine().setSceneProvider([&](std::string_view name) {
+  host.useScenes([&](std::string_view name) {
     ++builds;
     SceneBuild b;
     if (name == "Broken") {
@@ -125,16 +125,16 @@ TEST_F(SceneTree, SceneLoadRequestReplacesAtTheStartOfTheNextFrame) {
     b.scene->createRoot("Marker");
     return b;
   });
-  engine().loadScene("First");
-  engine().loadScene("Second");  // the later request wins
-  EXPECT_EQ(engine().sceneName(), "Empty");
+  world::loadScene("First");
+  world::loadScene("Second");  // the later request wins
+  EXPECT_EQ(world::sceneName(), "Empty");
   host.frame();
   EXPECT_EQ(builds, 1);
-  EXPECT_EQ(engine().sceneName(), "Second");
-  ASSERT_NE(engine().find("Marker"), nullptr);
-  engine().loadScene("Broken");
+  EXPECT_EQ(world::sceneName(), "Second");
+  ASSERT_NE(world::find("Marker"), nullptr);
+  world::loadScene("Broken");
   host.frame();
-  EXPECT_EQ(engine().sceneName(), "Second") << "a scene that fails to build changes nothing";
+  EXPECT_EQ(world::sceneName(), "Second") << "a scene that fails to build changes nothing";
   ASSERT_FALSE(log::engineMessages().empty());
   EXPECT_NE(log::engineMessages().back().find("Broken"), std::string::npos);
 }

@@ -68,14 +68,14 @@ TEST(CameraFit, ViewIsFittedWithoutStretching) {
 TEST_F(Space, ScreenAndWorldConvertBothWaysThroughTheFit) {
   GameObject& cam = makeCamera();
   cam.setLocalPosition({3, 20, -10});
-  engine().setScreenSize(2400, 1000);
-  const Vec3 centre = engine().screenToWorld({1200, 500});
+  host.setScreenSize(2400, 1000);
+  const Vec3 centre = world::screenToWorld({1200, 500});
   EXPECT_NEAR(centre.x, 3, 1e-4);
   EXPECT_NEAR(centre.y, 20, 1e-4);
-  const Vec3 corner = engine().screenToWorld({450, 0});  // top left of the view, not the bar
+  const Vec3 corner = world::screenToWorld({450, 0});  // top left of the view, not the bar
   EXPECT_NEAR(corner.x, 3 - 7.5f, 1e-4);
   EXPECT_NEAR(corner.y, 25, 1e-4);
-  const Vec2 back = engine().worldToScreen({4, 19, 0});
+  const Vec2 back = world::worldToScreen({4, 19, 0});
   EXPECT_NEAR(back.x, 1300, 1e-3);
   EXPECT_NEAR(back.y, 600, 1e-3);
 }
@@ -120,7 +120,7 @@ TEST_F(Pointer, OnlyCollidersWithAScriptSwitchedOnTakeThePress) {
   GameObject& target = make("target");  // a bare collider drawn in front of the part
   target.addComponent<BoxCollider>().size = {2, 2};
   target.addComponent<Sprite>().sortingOrder = 10;
-  host.drag(engine().screenPointOf(part), {900, 500}, 2);
+  host.drag(world::screenPointOf(part), {900, 500}, 2);
   EXPECT_EQ(c.down, 1) << "the target in front did not steal the press";
   EXPECT_EQ(c.drag, 2);
   EXPECT_EQ(c.up, 1);
@@ -144,7 +144,7 @@ TEST_F(Pointer, DragOnLaterFramesReleaseOnTheReleaseFrame) {
   GameObject& o = make("o");
   o.addComponent<BoxCollider>();
   Counter& c = o.addComponent<Counter>();
-  host.drag(engine().screenPointOf(o), {0, 0}, 5);  // ends far away: release still comes
+  host.drag(world::screenPointOf(o), {0, 0}, 5);  // ends far away: release still comes
   EXPECT_EQ(c.down, 1);
   EXPECT_EQ(c.drag, 5);
   EXPECT_EQ(c.up, 1);
@@ -155,9 +155,9 @@ TEST_F(Pointer, PressedColliderDestroyedMidDragGetsNothingMore) {
   GameObject& o = make("o");
   auto& col = o.addComponent<BoxCollider>();
   Counter& c = o.addComponent<Counter>();
-  host.pointerDown(engine().screenPointOf(o));
+  host.pointerDown(world::screenPointOf(o));
   host.frame();
-  engine().destroy(col);
+  world::destroy(col);
   host.frames(3);
   host.pointerUp();
   host.frame();
@@ -180,7 +180,7 @@ TEST_F(Pointer, UiComesFirstAndButtonsClickOnReleaseOverThemselves) {
   host.tap(b);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(world.down, 0) << "the button covered the collider";
-  host.drag(engine().screenPointOf(b), {10, 10}, 3);
+  host.drag(world::screenPointOf(b), {10, 10}, 3);
   EXPECT_EQ(clicks, 1) << "released elsewhere: no click";
   button.interactable = false;
   host.tap(b);
@@ -208,7 +208,7 @@ TEST_F(Pointer, ButtonsRunPressActionsOnTheDownAndReleaseActionsWhereverTheTouch
   button.addListener([&] { heard.push_back("click"); });
   using Heard = std::vector<std::string>;
 
-  host.pointerDown(engine().screenPointOf(b));
+  host.pointerDown(world::screenPointOf(b));
   host.frame();
   EXPECT_EQ(heard, Heard{"press"}) << "on the frame the touch goes down";
   EXPECT_TRUE(button.pressedLook());
@@ -221,14 +221,14 @@ TEST_F(Pointer, ButtonsRunPressActionsOnTheDownAndReleaseActionsWhereverTheTouch
 
   // Slid off before letting go: the release still comes, the click does not.
   heard.clear();
-  host.drag(engine().screenPointOf(b), {10, 10}, 3);
+  host.drag(world::screenPointOf(b), {10, 10}, 3);
   EXPECT_EQ(heard, (Heard{"press", "release"}));
 
   // Something takes the touch over mid-press: the press ends there, and only once.
   heard.clear();
   bool blocked = false;
-  engine().setPointerBlocker([&](const Input&) { return blocked; });
-  host.pointerDown(engine().screenPointOf(b));
+  world::setPointerBlocker([&](const Input&) { return blocked; });
+  host.pointerDown(world::screenPointOf(b));
   host.frame();
   blocked = true;
   host.frames(2);
@@ -239,7 +239,7 @@ TEST_F(Pointer, ButtonsRunPressActionsOnTheDownAndReleaseActionsWhereverTheTouch
 
   // A button switched off while held gets no release; one that cannot be pressed gets nothing.
   heard.clear();
-  host.pointerDown(engine().screenPointOf(b));
+  host.pointerDown(world::screenPointOf(b));
   host.frame();
   b.setActive(false);
   host.pointerUp();
@@ -281,9 +281,9 @@ TEST_F(Pointer, TurnedButtonsAreHitWhereTheyAreDrawn) {
     button.size = {4, 1};
     int clicks = 0;
     button.addListener([&] { ++clicks; });
-    host.tapAt(engine().worldToScreen({c.point.x, c.point.y, 0}));  // the camera is at the origin
+    host.tapAt(world::worldToScreen({c.point.x, c.point.y, 0}));  // the camera is at the origin
     EXPECT_EQ(clicks, c.hit ? 1 : 0);
-    engine().destroy(root);
+    world::destroy(root);
     host.frame();
   }
 }
@@ -304,7 +304,7 @@ TEST_F(Pointer, TouchTargetImageSwallowsTouches) {
 }
 
 TEST_F(Pointer, KeysHavePressedHeldReleasedEdges) {
-  Input& in = engine().input();
+  Input& in = world::input();
   host.key(Key::Back, true);
   host.frame();
   EXPECT_TRUE(in.keyPressed(Key::Back));

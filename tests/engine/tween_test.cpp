@@ -11,7 +11,7 @@ namespace {
 
 class Tweens : public EngineFixture {
  protected:
-  TweenSystem& tw = engine().tweens();
+  TweenSystem& tw = world::tweens();
 };
 
 TEST(Easing, CurvesMatchPennersEquations) {
@@ -114,7 +114,7 @@ TEST_F(Tweens, TargetKindRunsCompletionOnceAndLandsExactly) {
 TEST_F(Tweens, TargetKindRunsOnGameTime) {
   GameObject& o = make("o");
   tw.moveToWorld(o, {1, 0, 0}, 0.5f);
-  engine().time().setTimeScale(0);
+  world::time().setTimeScale(0);
   host.frames(60);
   EXPECT_EQ(o.position().x, 0);
 }
@@ -125,7 +125,7 @@ TEST_F(Tweens, DestroyingTheObjectMidTweenEndsItWithoutItsAction) {
   tw.moveToWorld(o, {1, 0, 0}, 0.5f, Ease::Linear, [&] { ran = true; });
   tw.moveTo(o, {.y = 1.0f, .loop = LoopMode::Loop});
   host.frames(5);
-  engine().destroy(o);
+  world::destroy(o);
   host.frames(60);
   EXPECT_FALSE(ran);
   EXPECT_EQ(tw.count(), 0u);

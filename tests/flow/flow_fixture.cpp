@@ -38,7 +38,7 @@ std::unique_ptr<Scene> buildLoading() {
 }  // namespace
 
 FlowFixture::FlowFixture() {
-  engine().setSceneProvider([this](std::string_view name) {
+  host.useScenes([this](std::string_view name) {
     SceneBuild b;
     ++builds[std::string(name)];
     if (name == "LoadingScene") {
@@ -59,26 +59,26 @@ FlowFixture::FlowFixture() {
 }
 
 game::LoadingScene* FlowFixture::loading() const {
-  GameObject* o = engine().find("Loader");
+  GameObject* o = world::find("Loader");
   return o ? o->get<game::LoadingScene>() : nullptr;
 }
 
 Image* FlowFixture::bar() const {
-  GameObject* o = engine().find("Canvas/Bar");
+  GameObject* o = world::find("Canvas/Bar");
   return o ? o->get<Image>() : nullptr;
 }
 
 Text* FlowFixture::percent() const {
-  GameObject* o = engine().find("Canvas/Percent");
+  GameObject* o = world::find("Canvas/Percent");
   return o ? o->get<Text>() : nullptr;
 }
 
 bool FlowFixture::runUntilScene(const std::string& name, int limit) {
   for (int i = 0; i < limit; ++i) {
-    if (engine().sceneName() == name && !engine().loadPending()) return true;
+    if (world::sceneName() == name && !world::loadPending()) return true;
     host.frame();
   }
-  return engine().sceneName() == name;
+  return world::sceneName() == name;
 }
 
 int FlowFixture::built(const std::string& name) const {

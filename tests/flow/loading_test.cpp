@@ -25,7 +25,7 @@ TEST_F(Loading, LaterLoadSceneCallWinsAndTheBarTakesFiveSeconds) {
   ASSERT_TRUE(runUntilScene("LoadingScene"));
   EXPECT_EQ(LoadingScene::SceneNumber, 5);
   host.seconds(4.9);
-  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  EXPECT_EQ(world::sceneName(), "LoadingScene");
   ASSERT_TRUE(runUntilScene("TrainTrack", 30));
   EXPECT_EQ(built("EngineAssembling"), 0);
   EXPECT_EQ(log::captured().back(), ".....................Loading The Desired Scene.....................");
@@ -86,8 +86,8 @@ TEST_F(Loading, NoticeOrOrdinaryTextFromShowAdsAndBannerAroundTheLoadingScreen) 
   game::mainScriotMainMenu::banner = true;
   LoadingScene::LoadScene(2);
   ASSERT_TRUE(runUntilScene("LoadingScene"));
-  EXPECT_TRUE(engine().find("Canvas/adsText")->activeSelf());
-  EXPECT_FALSE(engine().find("Canvas/numText")->activeSelf());
+  EXPECT_TRUE(world::find("Canvas/adsText")->activeSelf());
+  EXPECT_FALSE(world::find("Canvas/numText")->activeSelf());
   EXPECT_FALSE(GameManager::showAds);
   EXPECT_EQ(ads.count(RecordingAdService::Call::ShowBanner), 1);
   ASSERT_TRUE(runUntilScene("SelectionScene"));
@@ -95,34 +95,34 @@ TEST_F(Loading, NoticeOrOrdinaryTextFromShowAdsAndBannerAroundTheLoadingScreen) 
   EXPECT_FALSE(game::mainScriotMainMenu::banner);
   LoadingScene::LoadScene(3);
   ASSERT_TRUE(runUntilScene("LoadingScene"));
-  EXPECT_TRUE(engine().find("Canvas/numText")->activeSelf());
-  EXPECT_FALSE(engine().find("Canvas/adsText")->activeSelf());
+  EXPECT_TRUE(world::find("Canvas/numText")->activeSelf());
+  EXPECT_FALSE(world::find("Canvas/adsText")->activeSelf());
 }
 
 TEST_F(Loading, UnknownTargetStaysOnAFullFadedLoadingScreen) {
   LoadingScene::LoadScene(9);
   ASSERT_TRUE(runUntilScene("LoadingScene"));
   host.seconds(8);
-  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  EXPECT_EQ(world::sceneName(), "LoadingScene");
   EXPECT_EQ(bar()->fillAmount(), 1.0f);
   EXPECT_EQ(fader()->a, 1.0f);
   EXPECT_EQ(built("LoadingScene"), 1);
 }
 
 TEST_F(Loading, OverlayFadesInAndOutOverOneAndAQuarterSeconds) {
-  engine().replaceScene(std::make_unique<Scene>("Plain"));
-  engine().createObject("Fader").addComponent<game::ScreenFader>();
+  host.show(std::make_unique<Scene>("Plain"));
+  world::createObject("Fader").addComponent<game::ScreenFader>();
   ASSERT_NE(fader(), nullptr);
   EXPECT_EQ(fader()->a, 1.0f);
   host.seconds(0.625);
   EXPECT_NEAR(fader()->a, 0.5f, 0.01f);
   host.seconds(0.625);
   EXPECT_NEAR(fader()->a, 0.0f, 1e-4);
-  ASSERT_EQ(engine().immediate().quads().size(), 1u);
-  const ImmediateQuad& q = engine().immediate().quads()[0];
+  ASSERT_EQ(world::immediate().quads().size(), 1u);
+  const ImmediateQuad& q = world::immediate().quads()[0];
   EXPECT_EQ(q.depth, -1000);
-  EXPECT_EQ(q.w, engine().screenWidth());
-  EXPECT_EQ(q.h, engine().screenHeight());
+  EXPECT_EQ(q.w, world::screenWidth());
+  EXPECT_EQ(q.h, world::screenHeight());
   fader()->FadingDirection = 1;
   host.seconds(1.25);
   EXPECT_NEAR(fader()->a, 1.0f, 1e-4);
@@ -135,9 +135,9 @@ TEST_F(Loading, OverlayFadesInRealTimeWhateverTheTimeScaleAndALongFrameSkipsLitt
   // the fade half-dark; a slowed game fades at the same pace too.
   for (const float scale : {0.0f, 0.25f, 1.0f}) {
     SCOPED_TRACE(scale);
-    engine().replaceScene(std::make_unique<Scene>("Plain"));
-    engine().createObject("Fader").addComponent<game::ScreenFader>();
-    engine().time().setTimeScale(scale);
+    host.show(std::make_unique<Scene>("Plain"));
+    world::createObject("Fader").addComponent<game::ScreenFader>();
+    world::time().setTimeScale(scale);
     host.seconds(0.625);
     EXPECT_NEAR(fader()->a, 0.5f, 0.01f);
     host.seconds(0.625);
@@ -146,24 +146,24 @@ TEST_F(Loading, OverlayFadesInRealTimeWhateverTheTimeScaleAndALongFrameSkipsLitt
     host.seconds(1.25);
     EXPECT_NEAR(fader()->a, 1.0f, 1e-4);
   }
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   // The long frame that opens a scene (its pictures loading) counts as a tenth of a second.
-  engine().replaceScene(std::make_unique<Scene>("Plain"));
-  engine().createObject("Fader").addComponent<game::ScreenFader>();
+  host.show(std::make_unique<Scene>("Plain"));
+  world::createObject("Fader").addComponent<game::ScreenFader>();
   host.frame();
   const float before = fader()->a;
-  engine().frame(2.0);
+  host.frame(2.0);
   EXPECT_NEAR(before - fader()->a, 0.8f * 0.1f, 1e-3);
 }
 
 TEST_F(Loading, FadeButtonWaitsInRealTimeEvenWhenGameTimeStands) {
-  engine().loadScene("MainMenu");
+  world::loadScene("MainMenu");
   host.frame();
-  engine().time().setTimeScale(0);
-  host.tap(*engine().find("Canvas/FadeButton"));
+  world::time().setTimeScale(0);
+  host.tap(*world::find("Canvas/FadeButton"));
   EXPECT_EQ(fader()->FadingDirection, 1);
   host.seconds(0.7);
-  EXPECT_FALSE(engine().loadPending());
+  EXPECT_FALSE(world::loadPending());
   EXPECT_FALSE(LoadingScene::showVideoAd);
   host.seconds(0.12);
   EXPECT_TRUE(LoadingScene::showVideoAd);
@@ -172,9 +172,9 @@ TEST_F(Loading, FadeButtonWaitsInRealTimeEvenWhenGameTimeStands) {
 }
 
 TEST_F(Loading, ShowVideoAdLeftByAButtonToSelectionIsConsumedByALaterTarget) {
-  engine().loadScene("MainMenu");
+  world::loadScene("MainMenu");
   host.frame();
-  host.tap(*engine().find("Canvas/FadeButton"));
+  host.tap(*world::find("Canvas/FadeButton"));
   ASSERT_TRUE(runUntilScene("SelectionScene"));
   EXPECT_TRUE(LoadingScene::showVideoAd) << "targets 2, 4 and 6 leave it set";
   LoadingScene::LoadScene(3);

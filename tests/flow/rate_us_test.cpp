@@ -27,7 +27,7 @@ class RatePrompt : public EngineFixture {
  protected:
   RatePrompt() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
-    engine().setSceneProvider([this](std::string_view name) {
+    host.useScenes([this](std::string_view name) {
       if (name != "Host") return SceneBuild{std::make_unique<Scene>(std::string(name)), {}};
       std::string text = kHost;
       text.replace(text.find("LINK"), 4, link);
@@ -36,23 +36,23 @@ class RatePrompt : public EngineFixture {
   }
   // A start of the hosting scene; its scripts start in the frame it opens.
   void openHost() {
-    engine().loadScene("Host");
+    world::loadScene("Host");
     host.frame();
-    ASSERT_EQ(engine().sceneName(), "Host") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    ASSERT_EQ(world::sceneName(), "Host") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
     gate().seed = 11;  // the same questions on every run of the test
   }
   bool shown(const char* path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     return o && o->activeInHierarchy();
   }
   GameObject& at(const std::string& path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
   Image& dim() { return *at("RateUs/Dim").get<Image>(); }
   ParentalGate& gate() { return *at("RateUs/ParentalGate").get<ParentalGate>(); }
-  float timeScale() { return engine().time().timeScale(); }
+  float timeScale() { return world::time().timeScale(); }
   void type(const std::string& digits) {
     for (char c : digits) host.tap(at(std::string("RateUs/ParentalGate/Key") + c));
   }
@@ -128,7 +128,7 @@ TEST_F(RatePrompt, TheStorePageOpensOnlyThroughTheGateAndThePromptThenStaysAwayF
   for (const Case& c : {Case{"com.example.loco", "market://details?id=com.example.loco"},
                         Case{"", "market://details?id="}}) {
     SCOPED_TRACE(c.address);
-    engine().reset();
+    host.restart();
     resetRunState();
     settings = MemorySettings();
     app.reset();
@@ -183,14 +183,14 @@ TEST_F(RatePrompt, TheStorePageOpensOnlyThroughTheGateAndThePromptThenStaysAwayF
 TEST_F(RatePrompt, LeavingTheSceneWhileThePromptIsUpGivesTimeBack) {
   for (double wait : {0.2, 0.6}) {  // dimming, then shown
     SCOPED_TRACE(wait);
-    engine().reset();
+    host.restart();
     resetRunState();
     openHost();
     host.seconds(wait);
     EXPECT_TRUE(GameManager::rateUsActive);
-    engine().loadScene("Elsewhere");
+    world::loadScene("Elsewhere");
     host.frame();
-    ASSERT_EQ(engine().sceneName(), "Elsewhere");
+    ASSERT_EQ(world::sceneName(), "Elsewhere");
     EXPECT_FLOAT_EQ(timeScale(), 1);
     EXPECT_FALSE(GameManager::rateUsActive);
     host.seconds(1);

@@ -70,7 +70,7 @@ TEST_F(Spin, StopsWithTheObjectAndGameTimeAndNeverDoublesWhenSwitchedOffAndOn) {
   spin.setEnabled(true);
   for (float s : steps(sun, 150)) ASSERT_NEAR(s, 3, 1e-3) << "one turn at a time";
 
-  engine().time().setTimeScale(0);
+  world::time().setTimeScale(0);
   const float held = sun.rotation().z;
   host.frames(5);
   EXPECT_FLOAT_EQ(sun.rotation().z, held);
@@ -84,7 +84,7 @@ TEST_F(Spin, ADurationOfZeroOrLessDoesNotSpinAndWarnsOnce) {
     host.frames(5);
     EXPECT_FLOAT_EQ(o.rotation().z, 40);
     EXPECT_EQ(log::engineMessages().size(), 1u);
-    engine().destroy(o);
+    world::destroy(o);
     host.frame();
   }
 }

@@ -62,7 +62,7 @@ std::string sleepingText() {
 class GrownUps : public EngineFixture {
  protected:
   GrownUps() {
-    engine().setSceneProvider([this](std::string_view name) {
+    host.useScenes([this](std::string_view name) {
       opened.emplace_back(name);
       const SceneLoadOptions opts{std::string(LL_SOURCE_DIR) + "/scenes", nullptr};
       if (name == "Menu") return loadSceneText(name, menuText(), opts);
@@ -77,17 +77,17 @@ class GrownUps : public EngineFixture {
     setChannelOn(AudioChannel::Sounds, true);
   }
   void open(const char* scene) {
-    engine().loadScene(scene);
+    world::loadScene(scene);
     host.frames(2);
-    ASSERT_EQ(engine().sceneName(), scene) << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    ASSERT_EQ(world::sceneName(), scene) << (log::engineMessages().empty() ? "" : log::engineMessages().back());
   }
   GameObject& at(const std::string& path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
   bool shown(const std::string& path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     return o && o->activeInHierarchy();
   }
   ParentalGate& gate() { return *at("UI/Gate").get<ParentalGate>(); }
@@ -199,14 +199,14 @@ TEST_F(GrownUps, TheLimitSendsTheNextChangeToTheSleepingTrainsAndOnlyTheGateWake
   // Over the limit in the middle of a scene: the scene goes on.
   played(10 * 60 + 1);
   host.seconds(2);
-  EXPECT_EQ(engine().sceneName(), "Menu");
+  EXPECT_EQ(world::sceneName(), "Menu");
 
   // The next change goes to the sleeping trains instead.
   game::LoadingScene::LoadScene(3);
   host.frames(3);
-  ASSERT_EQ(engine().sceneName(), "TrainsSleeping");
+  ASSERT_EQ(world::sceneName(), "TrainsSleeping");
   host.seconds(3);
-  EXPECT_EQ(engine().sceneName(), "TrainsSleeping");
+  EXPECT_EQ(world::sceneName(), "TrainsSleeping");
   EXPECT_FALSE(gate().showing());
 
   // A wrong answer and a closed gate leave the trains asleep.
@@ -214,13 +214,13 @@ TEST_F(GrownUps, TheLimitSendsTheNextChangeToTheSleepingTrainsAndOnlyTheGateWake
   type(wrongAnswer());
   host.tap(at("UI/Gate/CloseButton"));
   host.frames(3);
-  EXPECT_EQ(engine().sceneName(), "TrainsSleeping");
+  EXPECT_EQ(world::sceneName(), "TrainsSleeping");
 
   // A right answer: a new spell of play, on to where the child was going.
   host.tap(at("UI/Wake"));
   type(gate().answer());
   host.frames(3);
-  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  EXPECT_EQ(world::sceneName(), "LoadingScene");
   EXPECT_EQ(game::LoadingScene::SceneNumber, 3);
   EXPECT_LT(PlayTime::seconds.value(), 1.0);
 }
@@ -229,19 +229,19 @@ TEST_F(GrownUps, TheClockCountsPlayOnlyAndOnceAcrossScenes) {
   open("Menu");
   host.seconds(2);
   EXPECT_NEAR(PlayTime::seconds, 2.0, 0.05);
-  engine().frame(3 * 3600.0);  // the phone was put away for three hours
+  host.frame(3 * 3600.0);  // the phone was put away for three hours
   EXPECT_NEAR(PlayTime::seconds, 2.0 + PlayTime::kMaxFrameSeconds, 0.05);
-  engine().time().setTimeScale(0);  // a pop-up stops the game's time: play goes on
+  world::time().setTimeScale(0);  // a pop-up stops the game's time: play goes on
   host.seconds(1);
   EXPECT_NEAR(PlayTime::seconds, 3.0 + PlayTime::kMaxFrameSeconds, 0.05);
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   for (int i = 0; i < 3; ++i) {
     open("Menu");
     game::LoadingScene::LoadScene(2);
     host.frames(3);
   }
   int clocks = 0;
-  engine().visitAll([&clocks](GameObject& o) { clocks += o.get<game::PlayClock>() ? 1 : 0; });
+  world::visitAll([&clocks](GameObject& o) { clocks += o.get<game::PlayClock>() ? 1 : 0; });
   EXPECT_EQ(clocks, 1);
 }
 
@@ -256,7 +256,7 @@ TEST_F(GrownUps, UnderTheLimitOrWithNoneTheChangeGoesWhereItWasAsked) {
     played(c.played);
     game::LoadingScene::LoadScene(4);
     host.frames(3);
-    EXPECT_EQ(engine().sceneName(), "LoadingScene") << c.limit;
+    EXPECT_EQ(world::sceneName(), "LoadingScene") << c.limit;
     EXPECT_EQ(opened, std::vector<std::string>{"LoadingScene"}) << c.limit;
   }
 }

@@ -107,7 +107,7 @@ TEST_F(Hint, FollowsTheFirstStepThatCanBeDoneNow) {
   expectNear(hint->path()[1], at(*goal));
 
   // The part snapped (its collider goes): nothing is ready, so no hand.
-  engine().destroy(*part->get<BoxCollider>());
+  world::destroy(*part->get<BoxCollider>());
   host.frames(2);  // destroyed as the frame ends
   EXPECT_FALSE(handShown());
   EXPECT_EQ(hint->shownStep(), -1);
@@ -121,8 +121,8 @@ TEST_F(Hint, FollowsTheFirstStepThatCanBeDoneNow) {
   for (int i = 0; i < 3; ++i) expectNear(hint->path()[static_cast<std::size_t>(i) + 1], at(*seams[i]));
 
   // A welded seam drops out of the sweep, the first one too.
-  engine().destroy(*seams[0]->get<BoxCollider>());
-  engine().destroy(*seams[2]->get<BoxCollider>());
+  world::destroy(*seams[0]->get<BoxCollider>());
+  world::destroy(*seams[2]->get<BoxCollider>());
   host.frame();
   host.frame();
   ASSERT_EQ(hint->shownStep(), 2);

@@ -15,7 +15,7 @@ using game::LoadingScene;
 class Home : public EngineFixture {
  protected:
   Home() {
-    engine().setSceneProvider([this](std::string_view name) {
+    host.useScenes([this](std::string_view name) {
       loads.emplace_back(name);
       return SceneBuild{std::make_unique<Scene>(std::string(name)), {}};
     });
@@ -38,7 +38,7 @@ class Home : public EngineFixture {
     for (const ObjectRef& d : home->ring) n += isActive(d) ? 1 : 0;
     return n;
   }
-  Vec2 screenOfButton() const { return engine().screenPointOf(*button); }
+  Vec2 screenOfButton() const { return world::screenPointOf(*button); }
 
   GameObject* button;
   HoldHomeButton* home;

@@ -29,13 +29,13 @@ class ShippedHelp : public EngineFixture {
     SceneBuild b = loadSceneFile(name, {kScenes, &assets});
     EXPECT_TRUE(b.scene) << b.error;
     if (!b.scene) return false;
-    engine().replaceScene(std::move(b.scene));
+    host.show(std::move(b.scene));
     return true;
   }
   template <class T>
   std::vector<T*> all() {
     std::vector<T*> out;
-    engine().visitAll([&out](GameObject& o) { o.getAll(out); });
+    world::visitAll([&out](GameObject& o) { o.getAll(out); });
     return out;
   }
   AssetCatalog assets;
@@ -78,7 +78,7 @@ TEST_F(ShippedHelp, EveryPlaySceneHasAHeldHomeButtonToTheSelectionAndAHintHand) 
         EXPECT_TRUE(h.targets[i].get()) << "target " << i;
       }
     // The hand is drawn last of the UI, over every button it points at: no UI root comes after it.
-    const auto& roots = engine().scene().roots();
+    const auto& roots = world::currentScene().roots();
     bool after = false;
     for (const auto& r : roots) {
       if (after) {

@@ -46,7 +46,7 @@ TEST_F(Look, EachTrainRidesInTheColourTyresAndDecalsItWasGiven) {
     int train, colour, tyres, decals;
   };
   for (const Case& c : {Case{1, 4, 2, 7}, Case{2, 9, 9, 0}, Case{3, 0, 5, -1}, Case{4, 6, 0, 9}}) {
-    engine().reset();
+    host.restart();
     resetRunState();
     game::GameManager::carColorrr = c.train;
     const int t = c.train - 1;
@@ -62,7 +62,7 @@ TEST_F(Look, EachTrainRidesInTheColourTyresAndDecalsItWasGiven) {
     choose(deco.tyres[t], c.tyres);
     choose(deco.decals[t], c.decals);
     host.frame();
-    engine().reset();  // the scene goes; the run goes on
+    host.restart();  // the scene goes; the run goes on
     EXPECT_EQ(TrainLook::train, c.train);
     EXPECT_EQ(TrainLook::colour, c.colour);
     EXPECT_EQ(TrainLook::tyres, c.tyres);
@@ -75,11 +75,11 @@ TEST_F(Look, EachTrainRidesInTheColourTyresAndDecalsItWasGiven) {
     wear.colourGroups = ride.colours;
     wear.tyreGroups = ride.tyres;
     wear.decalGroups = ride.decals;
-    wear.look = ObjectRef(engine().find("Ride"));
+    wear.look = ObjectRef(world::find("Ride"));
     wear.plain = {ObjectRef(&picture)};
-    engine().find("Ride")->setActive(false);
+    world::find("Ride")->setActive(false);
     host.frame();
-    EXPECT_TRUE(engine().find("Ride")->activeSelf());
+    EXPECT_TRUE(world::find("Ride")->activeSelf());
     EXPECT_FALSE(picture.activeSelf());
     EXPECT_EQ(shown(ride.colours[t]), c.colour) << "train " << c.train;
     EXPECT_EQ(shown(ride.tyres[t]), c.tyres) << "train " << c.train;
@@ -97,7 +97,7 @@ TEST_F(Look, AnotherTrainsLookOrOneTheRideCannotShowLeavesTheRidesOwnLook) {
                         Case{0, 5, 5, 5, 0, 0, -1},       // nothing decorated in this run
                         Case{2, 12, -1, 40, 0, 0, -1},    // out of range: the ride's own look
                         Case{2, -1, 3, -1, 0, 3, -1}}) {  // no colour is not a look: colour 0 stays
-    engine().reset();
+    host.restart();
     TrainLook::train = c.keptTrain;
     TrainLook::colour = c.colour;
     TrainLook::tyres = c.tyres;

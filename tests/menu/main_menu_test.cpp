@@ -31,22 +31,22 @@ class MainMenu : public EngineFixture {
  protected:
   MainMenu() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
     services().settings = &counting;
     services().ads = &recAds;
     if (!soundBank().find("music_menu")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
   }
   void openMenu() {
-    engine().loadScene("MainMenu");
+    world::loadScene("MainMenu");
     host.frame();
-    ASSERT_EQ(engine().sceneName(), "MainMenu") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    ASSERT_EQ(world::sceneName(), "MainMenu") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
   }
   bool shown(const char* path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     return o && o->activeInHierarchy();
   }
   GameObject& at(const char* path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
@@ -63,7 +63,7 @@ class MainMenu : public EngineFixture {
 TEST_F(MainMenu, FirstRunShowsTheNoticeAndAcceptingStoresBothKeysAndStartsAdverts) {
   for (bool online : {true, false}) {
     SCOPED_TRACE(online ? "online" : "offline");
-    engine().reset();
+    host.restart();
     resetRunState();
     log::clear();
     recAds.clear();
@@ -94,7 +94,7 @@ TEST_F(MainMenu, AdvertisingIsInitialisedOncePerRunAndTheBannerShownOnEveryVisit
   EXPECT_EQ(lines("initialize"), 1);
   EXPECT_EQ(counting.writes["PRIVACY"], 1);
   EXPECT_FALSE(recAds.calls().front().options.personalised) << "no ConsentSet stored: not personalised";
-  engine().loadScene("LoadingScene");
+  world::loadScene("LoadingScene");
   host.frame();
   openMenu();
   EXPECT_EQ(recAds.count(Call::Initialise), 1);
@@ -110,7 +110,7 @@ TEST_F(MainMenu, NoInternetWithTheNoticeAcceptedTriesAgainOnTheNextVisit) {
   EXPECT_EQ(recAds.count(Call::ShowBanner), 0);
   EXPECT_TRUE(log::captured().empty());
   net.set(true);
-  engine().loadScene("MainMenu");
+  world::loadScene("MainMenu");
   host.frame();
   EXPECT_EQ(recAds.count(Call::Initialise), 1);
 }
@@ -163,7 +163,7 @@ TEST_F(MainMenu, PrivacyPageTogglesAndTheBackKeyThenOnlyReachesThePopUp) {
   EXPECT_TRUE(shown("UI/PrivacyPolicy"));
   for (const char* b : {"UI/PlayButton", "UI/ExitButton", "UI/PrivacyButton"}) EXPECT_FALSE(shown(b)) << b;
   // A released back key alone does not open the exit panel while the page is open ...
-  engine().input().feedKeyTap(Key::Back);
+  world::input().feedKeyTap(Key::Back);
   host.frames(2);
   EXPECT_EQ(lines("Exit Button Pressed"), 1) << "... but the pop-up does not look at the page";
   EXPECT_TRUE(shown("UI/ExitPopUp"));
@@ -180,7 +180,7 @@ TEST_F(MainMenu, ReturningReplacesTheKeptMusicObject) {
   ASSERT_TRUE(first.alive());
   ASSERT_NE(first->get<AudioSource>(), nullptr);
   EXPECT_TRUE(first->get<AudioSource>()->isPlaying());
-  engine().loadScene("LoadingScene");
+  world::loadScene("LoadingScene");
   host.frames(2);
   EXPECT_TRUE(first.alive()) << "the music survives the change of scene";
   openMenu();
@@ -189,7 +189,7 @@ TEST_F(MainMenu, ReturningReplacesTheKeptMusicObject) {
   ObjectRef second = game::soundScript::bgMusic;
   ASSERT_TRUE(second.alive());
   EXPECT_NE(second.handle(), first.handle());
-  EXPECT_EQ(engine().findAll("BackgroundMusic").size(), 1u);
+  EXPECT_EQ(world::findAll("BackgroundMusic").size(), 1u);
 }
 
 TEST_F(MainMenu, TitlePulsesAndTheTrainCrossesInALoop) {
@@ -212,8 +212,8 @@ TEST_F(MainMenu, PlayLeadsThroughTheLoadingScreen) {
   counting.inner.setInt("PRIVACY", 1);
   openMenu();
   host.tap(at("UI/PlayButton"));
-  for (int i = 0; i < 120 && engine().sceneName() != "LoadingScene"; ++i) host.frame();
-  EXPECT_EQ(engine().sceneName(), "LoadingScene");
+  for (int i = 0; i < 120 && world::sceneName() != "LoadingScene"; ++i) host.frame();
+  EXPECT_EQ(world::sceneName(), "LoadingScene");
   EXPECT_EQ(recAds.count(Call::HideBanner), 1);
 }
 

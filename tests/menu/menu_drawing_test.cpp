@@ -14,7 +14,7 @@ class MenuDrawing : public EngineFixture {
  protected:
   MenuDrawing() {
     catalog = AssetCatalog::fromFolder(assets);
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
     settings.setInt("PRIVACY", 1);
   }
   // Distinct colours over a coarse grid of the frame.
@@ -32,7 +32,7 @@ class MenuDrawing : public EngineFixture {
 };
 
 TEST_F(MenuDrawing, MainMenuIsDrawnWithTheTitleAtTheTop) {
-  engine().loadScene("MainMenu");
+  world::loadScene("MainMenu");
   host.seconds(1.5);  // the overlay has faded in
   OffscreenRenderer r(1500, 1000, assets);
   ASSERT_TRUE(r.ok()) << r.error();
@@ -51,7 +51,7 @@ TEST_F(MenuDrawing, MainMenuIsDrawnWithTheTitleAtTheTop) {
 }
 
 TEST_F(MenuDrawing, LoadingScreenShowsItsBarFilling) {
-  engine().loadScene("LoadingScene");
+  world::loadScene("LoadingScene");
   host.seconds(2.5);
   OffscreenRenderer r(1500, 1000, assets);
   ASSERT_TRUE(r.ok()) << r.error();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/monkey/monkey.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/render/ui.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/camera.h"
@@ -21,7 +21,7 @@ class KeepsObjects final : public ComponentOf<KeepsObjects, Behaviour> {
  public:
   std::string_view typeName() const override { return "KeepsObjects"; }
   void start() override {
-    for (int i = 0; i < 150; ++i) engine().keepAcrossScenes(engine().createObject("Kept"));
+    for (int i = 0; i < 150; ++i) world::keepAcrossScenes(world::createObject("Kept"));
   }
 };
 
@@ -56,10 +56,10 @@ SceneProvider scenes(const World& w) {
     ui.addComponent<Canvas>();
     if (name == "MainMenu") {
       const std::string to = w.second;
-      button(ui, "Go", 0, [to] { engine().loadScene(to); });
+      button(ui, "Go", 0, [to] { world::loadScene(to); });
       if (w.leak) s->createRoot("Leak").addComponent<KeepsObjects>();
     } else if (name == "Second") {
-      button(ui, "Home", -4, [] { engine().loadScene("MainMenu"); });
+      button(ui, "Home", -4, [] { world::loadScene("MainMenu"); });
       button(ui, "Quit", 4, [] { services().app->quit(); });
     } else if (name == "DeadEnd" || name == "PopUpEnd" || name == "TrainsSleeping") {
       if (name == "PopUpEnd") {

@@ -23,13 +23,13 @@ class BodyLifecycle : public PhysicsFixture {
   void replaceWith(const char* text) {
     SceneBuild b = loadSceneText("Ride", text, {});
     ASSERT_TRUE(b.scene) << b.error;
-    engine().replaceScene(std::move(b.scene));
+    host.show(std::move(b.scene));
   }
 };
 
 TEST_F(BodyLifecycle, ASceneFileGivesTheBodyItsSettings) {
   replaceWith(kRide);
-  GameObject& train = *engine().find("Train");
+  GameObject& train = *world::find("Train");
   const RigidBody& r = rb(train);
   EXPECT_EQ(r.bodyType, BodyType::Dynamic);
   EXPECT_EQ(r.mass, 2);
@@ -67,7 +67,7 @@ TEST_F(BodyLifecycle, ReplacingTheSceneDropsItsBodiesAndContactsWithoutCalls) {
   // A body kept across scenes rides on.
   GameObject& kept = body("Kept", {10, 0, 0}, BodyType::Dynamic, 0);
   rb(kept).setVelocity({1, 0});
-  engine().keepAcrossScenes(kept);
+  world::keepAcrossScenes(kept);
   host.frames(2);
   replaceWith(R"({"objects": [{"name": "Crate", "transform": {"position": [0, 10]},
     "components": [{"type": "RigidBody"}, {"type": "BoxCollider"}]}]})");
@@ -75,11 +75,11 @@ TEST_F(BodyLifecycle, ReplacingTheSceneDropsItsBodiesAndContactsWithoutCalls) {
   host.frames(10);
   EXPECT_EQ(physicsWorld().contactCount(), 0u);
   EXPECT_EQ(physicsWorld().bodyCount(), 2u) << "the crate and the kept body";
-  EXPECT_LT(engine().find("Crate")->position().y, 10) << "the new scene's body falls";
+  EXPECT_LT(world::find("Crate")->position().y, 10) << "the new scene's body falls";
   EXPECT_GT(kept.position().x, keptX);
 
   // A fresh run: everything goes, and new bodies work as before.
-  engine().reset();
+  host.restart();
   GameObject& again = body("Again", {0, 0, 0});
   host.frames(10);
   EXPECT_EQ(physicsWorld().bodyCount(), 1u);
@@ -92,7 +92,7 @@ TEST_F(BodyLifecycle, ACopyGetsABodyOfItsOwn) {
   rb(train).setVelocity({0, 1});
   host.frames(6);
   const std::size_t before = physicsWorld().bodyCount();
-  GameObject& copy = engine().instantiate(train, {5, 0, 0});
+  GameObject& copy = world::instantiate(train, {5, 0, 0});
   EXPECT_EQ(rb(copy).pendingForce(), (Vec2{}));
   rb(copy).addImpulse({3, 0});  // only the copy is pushed sideways
   host.frames(12);
@@ -100,7 +100,7 @@ TEST_F(BodyLifecycle, ACopyGetsABodyOfItsOwn) {
   EXPECT_NEAR(train.position().x, 0, 1e-6);
   EXPECT_GT(copy.position().x, 5.5f);
   EXPECT_NEAR(copy.position().y - 0, train.position().y - 0.1f, 0.05f) << "starts at its place with the original's speed";
-  engine().destroy(copy);
+  world::destroy(copy);
   host.frames(3);
   EXPECT_EQ(physicsWorld().bodyCount(), before);
   EXPECT_GT(rb(train).velocity().y, 0.99f) << "the original's body is untouched";

@@ -25,15 +25,15 @@ class Interpolation : public PhysicsFixture {
 TEST_F(Interpolation, SteadyMotionIsDrawnInEqualStepsAtAnyFrameRate) {
   for (double hz : {60.0, 120.0, 144.0}) {
     SCOPED_TRACE(hz);
-    engine().reset();
+    host.restart();
     installPhysics();
     GameObject& o = mover(3.0f);
     GameObject& child = make("Picture", &o, {0, 1, 0});
     const double dt = 1.0 / hz;
-    for (int i = 0; i < 10; ++i) engine().frame(dt);  // under way
+    for (int i = 0; i < 10; ++i) host.frame(dt);  // under way
     std::vector<float> drawn, real;
     for (int i = 0; i < 60; ++i) {
-      engine().frame(dt);
+      host.frame(dt);
       drawn.push_back(o.get<Interpolate>()->drawnPosition().y);
       real.push_back(o.position().y);
       EXPECT_NEAR(drawOffset(child).y, drawn.back() - real.back(), 1e-5f) << "children are drawn with it";
@@ -69,7 +69,7 @@ TEST_F(Interpolation, AnObjectMovedOutsideTheStepsIsDrawnWhereItIs) {
 TEST_F(Interpolation, ACopyStartsFromWhereItIsPlaced) {
   GameObject& o = mover(3.0f);
   host.frames(10);
-  GameObject& copy = engine().instantiate(o, {0, 100, 0});
+  GameObject& copy = world::instantiate(o, {0, 100, 0});
   host.frame();
   const Vec3 d = copy.get<Interpolate>()->drawnPosition();
   EXPECT_NEAR(d.y, copy.position().y, 3.0f * 0.02f + 1e-4f) << "never drawn back where the original was";

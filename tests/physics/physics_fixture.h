@@ -30,7 +30,7 @@ class ContactProbe final : public Script<ContactProbe> {
 class PhysicsFixture : public EngineFixture {
  protected:
   // Steps are counted from the engine's game time: one per 0.02 s.
-  static int stepsSoFar() { return static_cast<int>(engine().time().gameTime() / 0.02 + 1e-6); }
+  static int stepsSoFar() { return static_cast<int>(world::time().gameTime() / 0.02 + 1e-6); }
 
   GameObject& body(const std::string& name, Vec3 pos, BodyType type = BodyType::Dynamic, float gravityScale = 1) {
     GameObject& o = make(name, nullptr, pos);

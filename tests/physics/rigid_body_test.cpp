@@ -30,7 +30,7 @@ TEST_F(RigidBodies, FallUnderGravityAsTheStepsIntegrateIt) {
   };
   for (const Case c : {Case{{0, -9.81f}, 1}, Case{{0, -9.81f}, 0}, Case{{1, -2}, 0.5f}}) {
     SCOPED_TRACE(c.scale);
-    engine().reset();
+    host.restart();
     resetRunState();
     physicsWorld().setGravity(c.gravity);
     GameObject& o = body("Crate", {0, 10, 3}, BodyType::Dynamic, c.scale);
@@ -95,7 +95,7 @@ TEST_F(RigidBodies, EachKindMovesItsOwnWay) {
   // Each with velocity (1, 0) set, gravity on and a push of 100 N up in every step.
   for (const BodyType type : {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static}) {
     SCOPED_TRACE(static_cast<int>(type));
-    engine().reset();
+    host.restart();
     GameObject& o = body("Thing", {}, type);
     box(o);
     rb(o).setVelocity({1, 0});
@@ -141,7 +141,7 @@ TEST_F(RigidBodies, APlaceSetByTheSceneIsWhereTheBodyGoesOnFrom) {
 TEST_F(RigidBodies, OnlyABodyFreeToTurnTipsOverALedge) {
   for (const bool fixed : {true, false}) {
     SCOPED_TRACE(fixed);
-    engine().reset();
+    host.restart();
     GameObject& ledge = make("Ledge", nullptr, {0, -0.5f, 0});
     box(ledge, {1, 1});
     // Hangs half over the ledge's corner, so its weight pulls it round the corner.

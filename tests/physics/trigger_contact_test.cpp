@@ -15,11 +15,11 @@ class Wrecker final : public Script<Wrecker> {
   ObjectRef segment;
   std::vector<ObjectRef> placed;
   void onTriggerEnter(BoxCollider& other) override {
-    if (other.object().tag() == "Destroy") engine().destroy(other.object());
+    if (other.object().tag() == "Destroy") world::destroy(other.object());
   }
   void onTriggerExit(BoxCollider&) override {
     if (GameObject* s = segment.get())
-      placed.push_back(ObjectRef(&engine().instantiate(*s, {0, 60.8f * static_cast<float>(placed.size() + 1), 0})));
+      placed.push_back(ObjectRef(&world::instantiate(*s, {0, 60.8f * static_cast<float>(placed.size() + 1), 0})));
   }
 };
 
@@ -95,7 +95,7 @@ TEST_F(TriggerContacts, NeedAMovingBodyOnOneSideAndTwoBodies) {
   for (const Case c : {Case{"no body", false, BodyType::Static, false}, Case{"static body", true, BodyType::Static, false},
                        Case{"kinematic body", true, BodyType::Kinematic, true}, Case{"dynamic body", true, BodyType::Dynamic, true}}) {
     SCOPED_TRACE(c.what);
-    engine().reset();
+    host.restart();
     GameObject& a = make("A", nullptr, {20, 0, 0});
     box(a, {1, 1}, true);
     ContactProbe& probe = a.addComponent<ContactProbe>();
@@ -131,11 +131,11 @@ TEST_F(TriggerContacts, EndWhenAColliderLeavesTheWorld) {
        {"enter Junction/Trigger", "exit Junction/Trigger"}, {"enter Train/Untagged", "exit Train/Untagged"}},
       {"body disabled", [](GameObject& t) { t.get<RigidBody>()->setEnabled(false); },
        {"enter Junction/Trigger", "exit Junction/Trigger"}, {"enter Train/Untagged", "exit Train/Untagged"}},
-      {"train destroyed", [](GameObject& t) { engine().destroy(t); }, {"enter Junction/Trigger"}, {"enter Train/Untagged"}},
+      {"train destroyed", [](GameObject& t) { world::destroy(t); }, {"enter Junction/Trigger"}, {"enter Train/Untagged"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine().reset();
+    host.restart();
     build();
     rideTo(2.5f);
     ASSERT_EQ(physicsWorld().contactCount(), 1u);

@@ -134,7 +134,7 @@ TEST_F(HouseAdsTest, APressThatSlidesOffTheCloseButtonKeepsTheCard) {
 
 TEST_F(HouseAdsTest, CardClosesByItselfAfterFiveSecondsOfRealTime) {
   ads.initialise();
-  engine().time().setTimeScale(0);  // a paused game does not hold the card up
+  world::time().setTimeScale(0);  // a paused game does not hold the card up
   ads.requestInterstitial();
   host.seconds(4.9);
   EXPECT_TRUE(ads.cardShown());

@@ -116,10 +116,10 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
     PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
     SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
     ASSERT_TRUE(built.renderer) << built.error;
-    engine().setScreenSize(300, 200);
-    GameObject& cam = engine().createObject("Camera");
+    host.setScreenSize(300, 200);
+    GameObject& cam = world::createObject("Camera");
     cam.addComponent<Camera>();
-    GameObject& o = engine().createObject("Title");
+    GameObject& o = world::createObject("Title");
     o.addComponent<Sprite>().image = "title";
     host.frame();
     built.renderer->drawFrame();

@@ -35,7 +35,7 @@ class RenderFixture : public EngineFixture {
   }
   static void TearDownTestSuite() { screen_.reset(); }
 
-  RenderFixture() { engine().setScreenSize(kW, kH); }
+  RenderFixture() { host.setScreenSize(kW, kH); }
   void SetUp() override { ASSERT_TRUE(screen_->ok()) << screen_->error(); }
 
   OffscreenRenderer& screen() { return *screen_; }
@@ -46,7 +46,7 @@ class RenderFixture : public EngineFixture {
   }
   SDL_Color at(int x, int y) const { return screen_->pixel(x, y); }
   SDL_Color background() const {
-    Camera* cam = engine().mainCamera();
+    Camera* cam = world::mainCamera();
     const Color c = cam ? cam->background : Color{};
     auto ch = [](float v) { return static_cast<Uint8>(v * 255.0f + 0.5f); };
     return {ch(c.r), ch(c.g), ch(c.b), 255};

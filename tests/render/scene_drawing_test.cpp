@@ -222,7 +222,7 @@ TEST_F(SceneDrawing, TurnedUiIsDrawnTurnedAboutItsOwnCentre) {
     draw();
     EXPECT_TRUE(near(at(150, 125), kRed)) << show(at(150, 125));
     EXPECT_TRUE(near(at(150, 75), background())) << show(at(150, 75));
-    engine().destroy(root);
+    world::destroy(root);
     host.frame();
   }
 }
@@ -384,7 +384,7 @@ TEST_F(SceneDrawing, ImmediateQuadsCoverTheScreenByAlphaAndDepth) {
 
 TEST_F(SceneDrawing, ImmediateQuadsScaleFromTheEngineScreenToTheOutput) {
   makeCamera();
-  engine().setScreenSize(1500, 1000);  // five times the output
+  host.setScreenSize(1500, 1000);  // five times the output
   Quads& q = make("fader").addComponent<Quads>();
   q.quads = {{{1, 1, 1, 1}, 0}};
   draw();
@@ -450,7 +450,7 @@ TEST_F(SceneDrawing, WhatCannotBeDrawnSensiblyIsLeftOutAndTheRestDraws) {
 
   // A turned picture whose turned box is thousands of times the screen is left out (turning it
   // in software takes seconds a frame); the same picture unturned is drawn.
-  engine().reset();
+  host.restart();
   makeCamera();
   GameObject& band = make("band");
   band.setLocalScale({2000, 1, 1});
@@ -462,7 +462,7 @@ TEST_F(SceneDrawing, WhatCannotBeDrawnSensiblyIsLeftOutAndTheRestDraws) {
   EXPECT_TRUE(screen().renderer()->lastCommands().empty());
 
   // A long text at a large size would become a picture of hundreds of megabytes: not drawn.
-  engine().reset();
+  host.restart();
   makeCamera();
   Text& essay = make("essay", &makeCanvas()).addComponent<Text>();
   essay.text = std::string(16'000, 'A');

@@ -40,7 +40,7 @@ TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
   for (const Case& c : cases) {
     OffscreenRenderer r(c.w, c.h, builtAssetDir());
     ASSERT_TRUE(r.ok()) << r.error();
-    engine().setScreenSize(static_cast<float>(c.w), static_cast<float>(c.h));
+    host.setScreenSize(static_cast<float>(c.w), static_cast<float>(c.h));
     host.frame();
     r.drawFrame();
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));

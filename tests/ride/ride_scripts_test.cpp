@@ -1,12 +1,12 @@
 // The ride's scripts on a small code-built ride: the switch flag and lane selection, the lane
 // buttons with the change open and closed, the reset boxes, the camera and the push, obstacles,
 // the growing track and the sign that a change is open.
+#include "game/flow/loading/loading_scene.h"
 #include "game/ride/follow_segment.h"
 #include "game/ride/lane_change_sign.h"
 #include "game/ride/lean_with_motion.h"
 #include "game/ride/script_trigger.h"
 #include "game/ride/train_trigger_script.h"
-#include "game/flow/loading/loading_scene.h"
 #include "ride_fixture.h"
 
 namespace ll::test {
@@ -122,7 +122,7 @@ TEST_F(RideFixture, RideLaneButtonsChangeLanesOnlyWhileAChangeIsOpen) {
 }
 
 TEST_F(RideFixture, WithoutAJunctionScriptTheLaneButtonsOnlyWriteTheFirstLine) {
-  engine().destroy(*junctionObject);
+  world::destroy(*junctionObject);
   host.frame();
   ASSERT_EQ(game::triggerScript::instance.get(), nullptr);
   game::selectLane(Lane::Straight, ObjectRef(straight), ObjectRef(right), ObjectRef(left));
@@ -189,7 +189,7 @@ TEST_F(RideFixture, WithoutATriggerObjectTheResetCheckDoesNothing) {
     SCOPED_TRACE(destroyed ? "destroyed" : "deactivated");
     if (destroyed) {
       resets->setActive(true);
-      engine().destroy(*resets);
+      world::destroy(*resets);
       host.frame();
     } else {
       resets->setActive(false);  // found by tag only while active
@@ -210,7 +210,7 @@ TEST_F(RideFixture, TheCameraKeepsToTheFollowObjectsHeightOnlyAndThePushGoesOnEv
   // Frames of exactly one physics step each.
   for (int step = 0; step < 30; ++step) {
     const float followBefore = follow->position().y;
-    engine().frame(Time::kFixedStep);
+    host.frame(Time::kFixedStep);
     const Vec3 cam = camera->position();
     EXPECT_FLOAT_EQ(cam.x, 2.5f);
     EXPECT_FLOAT_EQ(cam.z, -10.0f);
@@ -255,10 +255,10 @@ TEST_F(RideFixture, RightButtonTiltsTheTrainOnceAndForAll) {
 TEST_F(RideFixture, ReplayAndHomeAskTheLoaderForTheirScenes) {
   ride->Replay();
   EXPECT_EQ(static_cast<int>(game::LoadingScene::SceneNumber), 7);
-  EXPECT_TRUE(engine().loadPending());
+  EXPECT_TRUE(world::loadPending());
   ride->Home();
   EXPECT_EQ(static_cast<int>(game::LoadingScene::SceneNumber), 2);
-  EXPECT_TRUE(engine().loadPending());
+  EXPECT_TRUE(world::loadPending());
 }
 
 TEST_F(RideFixture, RightUpWaitSwitchesTheStraightGroupOnAfterASecondAndClosesTheChange) {
@@ -307,7 +307,7 @@ TEST_F(RideFixture, EachTimeTheMarkerLeavesOneSegmentIsPlacedAtTheNextMultipleOf
   GameObject& other = make("marker");
   for (GameObject* o : {&marker, &other}) o->addComponent<BoxCollider>().isTrigger = true;
 
-  auto segments = [] { return engine().findAll("Segment"); };
+  auto segments = [] { return world::findAll("Segment"); };
   grower.onTriggerEnter(*marker.get<BoxCollider>());
   grower.onTriggerExit(*other.get<BoxCollider>());
   EXPECT_TRUE(segments().empty()) << "entering, or another name leaving, places nothing";

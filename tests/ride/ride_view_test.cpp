@@ -31,13 +31,13 @@ class RideView : public EngineFixture {
   RideView() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
     if (!soundBank().find("whistle")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
   }
 
   // The rectangles of the train's pictures in the draw list just built, turned as drawn.
   Extent trainOnScreen(const OffscreenRenderer& screen) {
     std::set<const SDL_Texture*> pictures;
-    engine().find("Train")->visit([&](GameObject& o) {
+    world::find("Train")->visit([&](GameObject& o) {
       if (!o.activeInHierarchy()) return;
       if (const Sprite* s = o.get<Sprite>())
         if (const TextureInfo* t = screen.renderer()->textures().find(s->image)) pictures.insert(t->texture);
@@ -69,7 +69,7 @@ TEST_F(RideView, TheWholeTrainStaysInViewWithTheTrackAheadOnBothScreenShapes) {
   for (const Screen sc : {Screen{1500, 1000}, Screen{1920, 1080}}) {
     OffscreenRenderer screen(sc.w, sc.h, std::string(LL_BUILD_DIR) + "/assets");
     ASSERT_TRUE(screen.ok()) << screen.error();
-    engine().setScreenSize(static_cast<float>(sc.w), static_cast<float>(sc.h));
+    host.setScreenSize(static_cast<float>(sc.w), static_cast<float>(sc.h));
     for (const Look look : {Look{1, false}, Look{4, false}, Look{1, true}, Look{4, true}}) {
       SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h) + ", train " + std::to_string(look.train) +
                    (look.decorated ? " decorated" : " plain"));
@@ -78,21 +78,21 @@ TEST_F(RideView, TheWholeTrainStaysInViewWithTheTrackAheadOnBothScreenShapes) {
       game::TrainLook::colour = look.decorated ? 3 : -1;
       game::TrainLook::tyres = look.decorated ? 2 : -1;
       game::TrainLook::decals = look.decorated ? 1 : -1;
-      engine().loadScene("MiniFinalScene");
+      world::loadScene("MiniFinalScene");
       host.frame();
-      ASSERT_EQ(engine().sceneName(), "MiniFinalScene");
-      ASSERT_EQ(engine().find("Train/Holder/Look")->activeSelf(), look.decorated);
-      const Viewport view = engine().mainCamera()->viewport(static_cast<float>(sc.w), static_cast<float>(sc.h));
-      const float unit = view.h / (2 * engine().mainCamera()->halfHeight);
+      ASSERT_EQ(world::sceneName(), "MiniFinalScene");
+      ASSERT_EQ(world::find("Train/Holder/Look")->activeSelf(), look.decorated);
+      const Viewport view = world::mainCamera()->viewport(static_cast<float>(sc.w), static_cast<float>(sc.h));
+      const float unit = view.h / (2 * world::mainCamera()->halfHeight);
       bool pressed = false;
       float lowest = 1e9f, nearestAhead = 1e9f;
       // Up the lead-in, right at the first junction, round the cow in the side lane and back
       // through the merge: the train leans into every curve on the way.
-      for (int f = 0; f < 60 * 30 && engine().find("Train")->position().y < 31 && !engine().find("UI/StopPopUp")->activeInHierarchy(); ++f) {
+      for (int f = 0; f < 60 * 30 && world::find("Train")->position().y < 31 && !world::find("UI/StopPopUp")->activeInHierarchy(); ++f) {
         host.frame();
         const game::triggerScript* junction = game::triggerScript::instance.get();
         if (!pressed && junction && junction->right) {
-          host.tap(*engine().find("UI/RightButton"));
+          host.tap(*world::find("UI/RightButton"));
           pressed = true;
         }
         if (f % 3) continue;
@@ -105,7 +105,7 @@ TEST_F(RideView, TheWholeTrainStaysInViewWithTheTrackAheadOnBothScreenShapes) {
         nearestAhead = std::min(nearestAhead, (e.top - view.y) / unit);
       }
       EXPECT_TRUE(pressed) << "the change opened";
-      EXPECT_GE(engine().find("Train")->position().y, 31.0f) << "rode through the first half";
+      EXPECT_GE(world::find("Train")->position().y, 31.0f) << "rode through the first half";
       EXPECT_GE(lowest, kTailRoom) << "units below the tail at the lowest";
       EXPECT_GE(nearestAhead, kRoomAhead) << "units of track ahead at the least";
     }

@@ -23,15 +23,15 @@ class ShippedRide : public EngineFixture {
   ShippedRide() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
     if (!soundBank().find("whistle")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
-    engine().loadScene("MiniFinalScene");
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    world::loadScene("MiniFinalScene");
     host.frame();
   }
   void SetUp() override {
-    ASSERT_EQ(engine().sceneName(), "MiniFinalScene") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    ASSERT_EQ(world::sceneName(), "MiniFinalScene") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
   }
-  GameObject& train() { return *engine().find("Train"); }
-  bool popUp() { return engine().find("UI/StopPopUp")->activeInHierarchy(); }
+  GameObject& train() { return *world::find("Train"); }
+  bool popUp() { return world::find("UI/StopPopUp")->activeInHierarchy(); }
   bool changeOpen() {
     auto* j = game::triggerScript::instance.get();
     return j && j->right;
@@ -40,7 +40,7 @@ class ShippedRide : public EngineFixture {
   void rideTo(float y, double limit = 60) {
     for (int i = 0; i < limit * 60 && train().position().y < y && !popUp(); ++i) host.frame();
   }
-  void tap(const char* button) { host.tap(*engine().find(button)); }
+  void tap(const char* button) { host.tap(*world::find(button)); }
   int lines(const char* text) {
     const auto& c = log::captured();
     return static_cast<int>(std::count(c.begin(), c.end(), std::string(text)));
@@ -52,12 +52,12 @@ TEST_F(ShippedRide, ALaneChangeTakesTheTrainRoundTheCowAndTheResetBoxBringsBackS
   for (const char* button : {"UI/RightButton", "UI/LeftButton"}) {
     SCOPED_TRACE(button);
     const float side = std::string(button) == "UI/RightButton" ? 1.0f : -1.0f;
-    engine().loadScene("MiniFinalScene");
+    world::loadScene("MiniFinalScene");
     host.frame();
     log::clear();
     for (int i = 0; i < 60 * 10 && !changeOpen(); ++i) host.frame();
     ASSERT_TRUE(changeOpen()) << "the first junction opens a change";
-    EXPECT_TRUE(engine().find("UI/LaneSign")->activeInHierarchy()) << "and the sign shows it";
+    EXPECT_TRUE(world::find("UI/LaneSign")->activeInHierarchy()) << "and the sign shows it";
     EXPECT_LT(train().position().y, 0.0f) << "seconds before the switch";
     tap(button);
     EXPECT_FALSE(changeOpen());
@@ -69,9 +69,9 @@ TEST_F(ShippedRide, ALaneChangeTakesTheTrainRoundTheCowAndTheResetBoxBringsBackS
     rideTo(kHalf);
     EXPECT_NEAR(train().position().x, 0.0f, 0.1f) << "back in the middle";
     EXPECT_GE(lines("a"), 1) << "the reset box after the merge";
-    EXPECT_TRUE(engine().find("LaneRig/Straight/#0")->activeSelf());
-    EXPECT_FALSE(engine().find("LaneRig/Right/#0")->activeSelf());
-    EXPECT_FALSE(engine().find("LaneRig/Left/#0")->activeSelf());
+    EXPECT_TRUE(world::find("LaneRig/Straight/#0")->activeSelf());
+    EXPECT_FALSE(world::find("LaneRig/Right/#0")->activeSelf());
+    EXPECT_FALSE(world::find("LaneRig/Left/#0")->activeSelf());
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(ShippedRide, APressAtAnyMomentOfTheSwitchNeverLeavesTheTrainStuck) {
   for (const char* button : {"UI/RightButton", "UI/LeftButton"})
     for (float at = -1.0f; at <= kSwitchEnd + 0.5f; at += 0.25f) {
       SCOPED_TRACE(std::string(button) + " at " + std::to_string(at));
-      engine().loadScene("MiniFinalScene");
+      world::loadScene("MiniFinalScene");
       host.frame();
       rideTo(at, 20);
       tap(button);
@@ -111,7 +111,7 @@ TEST_F(ShippedRide, TheTrackGrowsForeverWhileOldSegmentsGoAndEveryJunctionWorks)
       tap(presses % 2 ? "UI/LeftButton" : "UI/RightButton");
       ++presses;
     }
-    mostSegments = std::max(mostSegments, engine().findAll("Segment").size());
+    mostSegments = std::max(mostSegments, world::findAll("Segment").size());
   }
   const float y = train().position().y;
   EXPECT_GT(y, 4 * kSegment) << "several segments ridden";

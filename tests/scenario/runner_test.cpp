@@ -11,8 +11,10 @@
 #include "app/scenario/scenario_runner.h"
 #include "game/flow/shell/parental_gate.h"
 #include "game/state/game_manager.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
@@ -31,7 +33,7 @@ class Probe final : public ComponentOf<Probe, Behaviour> {
   std::string_view typeName() const override { return "Probe"; }
   void start() override { log::line("start " + object().name()); }
   void update() override {
-    const Input& in = engine().input();
+    const Input& in = world::input();
     if (in.keyPressed(Key::Back)) log::line("back");
     if (in.keyHeld(Key::Back)) ++held_;
     if (in.keyReleased(Key::Back)) {
@@ -41,7 +43,7 @@ class Probe final : public ComponentOf<Probe, Behaviour> {
   }
   void onPointerDown() override { log::line("down"); }
   void onPointerDrag() override {
-    const Vec3 p = engine().screenToWorld(engine().input().pointerPosition());
+    const Vec3 p = world::screenToWorld(world::input().pointerPosition());
     object().setPosition({p.x, p.y, 0});
   }
   void onPointerUp() override { log::line("up"); }
@@ -73,7 +75,7 @@ std::unique_ptr<Scene> menuScene() {
     log::line("play");
     services().settings->setInt("PRIVACY", 1);
     services().ads->showBanner();
-    engine().time().setTimeScale(0.5f);
+    world::time().setTimeScale(0.5f);
     game::GameManager::carColorrr = 3;
   });
   menu.createChild("Locked").addComponent<Button>().interactable = false;
@@ -263,7 +265,7 @@ TEST_F(Runner, SceneThatCannotBeBuiltFailsWithTheReason) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->line, 2);
   EXPECT_NE(f->message.find("no scene called EngineAssembling"), std::string::npos) << f->message;
-  EXPECT_EQ(engine().sceneName(), "MainMenu");
+  EXPECT_EQ(world::sceneName(), "MainMenu");
 }
 
 TEST_F(Runner, LoadGoesThroughTheLoadingScreenOnTheNextFrame) {

@@ -46,7 +46,7 @@ class AbsurdWorkTest : public EngineFixture {
       EXPECT_LT(b.error.size(), 110'000u);
       return b.error;
     }
-    engine().replaceScene(std::move(b.scene));
+    host.show(std::move(b.scene));
     host.frames(60);
     OffscreenRenderer r(1500, 1000, fs::path(LL_BUILD_DIR) / "assets");
     EXPECT_TRUE(r.ok()) << r.error();
@@ -74,7 +74,7 @@ TEST_F(AbsurdWorkTest, ParticlesByTheMillionAreRefusedOrHeldToTheBudget) {
   EXPECT_TRUE(error.empty() || error.find("particle") != std::string::npos) << error.substr(0, 400);
   if (error.empty()) {
     std::size_t live = 0;
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       if (const ParticleEmitter* e = o.get<ParticleEmitter>()) live += e->liveCount();
     });
     EXPECT_LE(live, 100'000u) << "live particles in the scene";
@@ -100,7 +100,7 @@ TEST_F(AbsurdWorkTest, SpinsAndClipsOfNoLengthPlayWithoutHanging) {
     SCOPED_TRACE(c.name);
     const std::string error = loadAndPlay(sceneOf(c.object));
     if (!error.empty()) continue;  // refused, with a reason: fine too
-    engine().visitAll([&](GameObject& o) {
+    world::visitAll([&](GameObject& o) {
       const Vec3 s = o.localScale(), r = o.rotation();
       EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(r.z)) << o.name();
     });

@@ -178,18 +178,18 @@ TEST_F(SceneFileErrorTest, SeveralFaultsAreAllReportedAndNothingIsBuilt) {
 TEST_F(SceneFileErrorTest, EngineKeepsItsSceneWhenAProvidedLoadFails) {
   scenes.write("Good.json", R"({"objects": [{"name": "Keeper", "components": [{"script": "FieldProbe"}]}]})");
   scenes.write("Bad.json", withComponents(R"({"script": "Nope"})"));
-  engine().setSceneProvider(fileSceneProvider({scenes.dir(), &assets}));
-  engine().loadScene("Good");
+  host.useScenes(fileSceneProvider({scenes.dir(), &assets}));
+  world::loadScene("Good");
   host.frames(1);
-  ASSERT_EQ(engine().sceneName(), "Good");
-  GameObject* keeper = engine().find("Keeper");
+  ASSERT_EQ(world::sceneName(), "Good");
+  GameObject* keeper = world::find("Keeper");
   ASSERT_TRUE(keeper);
   log::clear();
 
-  engine().loadScene("Bad");
+  world::loadScene("Bad");
   host.frames(2);
-  EXPECT_EQ(engine().sceneName(), "Good");
-  EXPECT_EQ(engine().find("Keeper"), keeper);
+  EXPECT_EQ(world::sceneName(), "Good");
+  EXPECT_EQ(world::find("Keeper"), keeper);
   EXPECT_TRUE(keeper->get<FieldProbe>()->started()) << "the kept scene goes on running";
   ASSERT_FALSE(log::engineMessages().empty());
   EXPECT_NE(log::engineMessages().back().find(R"(Bad.json: A: components[0].script: unknown script class "Nope")"),

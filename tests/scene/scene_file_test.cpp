@@ -168,10 +168,10 @@ TEST_F(SceneFileTest, PrefabIncludesApplyTheirOverridesAndKeepReferencesInsideEa
 TEST_F(SceneFileTest, InstantiatedCopiesPointTheirInnerReferencesAtTheCopies) {
   SceneBuild b = loadSceneFile("Valid", fixtureOptions());
   ASSERT_TRUE(b.scene) << b.error;
-  engine().replaceScene(std::move(b.scene));
-  GameObject& original = *engine().find("Burst");
-  GameObject& world = *engine().find("World");
-  GameObject& copy = engine().instantiate(original, {3, 3, 0});
+  host.show(std::move(b.scene));
+  GameObject& original = *world::find("Burst");
+  GameObject& world = *world::find("World");
+  GameObject& copy = world::instantiate(original, {3, 3, 0});
   FieldProbe& p = probeOn(copy);
   EXPECT_EQ(p.target.get(), copy.find("Spark"));
   EXPECT_EQ(p.look.get(), copy.get<Sprite>());
@@ -187,9 +187,9 @@ TEST_F(SceneFileTest, InstantiatedButtonCallsTheScriptOfItsOwnCopy) {
       {"target": "..", "script": "FieldProbe", "method": "pick", "arg": 5}]}]}]}]})",
                                fixtureOptions());
   ASSERT_TRUE(b.scene) << b.error;
-  engine().replaceScene(std::move(b.scene));
-  GameObject& original = *engine().find("Panel");
-  GameObject& copy = engine().instantiate(original, {});
+  host.show(std::move(b.scene));
+  GameObject& original = *world::find("Panel");
+  GameObject& copy = world::instantiate(original, {});
   copy.find("Ok")->get<Button>()->click();
   EXPECT_EQ(probeOn(copy).clicks, (std::vector<int>{5}));
   EXPECT_TRUE(probeOn(original).clicks.empty());

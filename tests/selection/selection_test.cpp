@@ -75,7 +75,7 @@ class Selection : public EngineFixture {
   Selection() {
     services().settings = &counting;
     services().ads = &recAds;
-    engine().setSceneProvider([this](std::string_view name) {
+    host.useScenes([this](std::string_view name) {
       if (name == "Selection") return loadSceneText("Selection", kCarousel, {});
       // The loading screen is counted and refused, so the carousel stays to be looked at.
       ++loadingRequests;
@@ -86,13 +86,13 @@ class Selection : public EngineFixture {
   SelectionScript& open(std::optional<int> lp, std::optional<int> pl) {
     if (lp) counting.inner.setInt("LevelPassed", *lp);
     if (pl) counting.inner.setInt("PreviousLevel", *pl);
-    engine().loadScene("Selection");
+    world::loadScene("Selection");
     host.frame();
-    EXPECT_EQ(engine().sceneName(), "Selection") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
-    return *engine().find("Controller")->get<SelectionScript>();
+    EXPECT_EQ(world::sceneName(), "Selection") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    return *world::find("Controller")->get<SelectionScript>();
   }
   GameObject& at(const char* path) {
-    GameObject* o = engine().find(path);
+    GameObject* o = world::find(path);
     EXPECT_NE(o, nullptr) << path;
     return *o;
   }
@@ -134,7 +134,7 @@ TEST_F(Selection, TheUnlockTableDecidesWhatOpensWhatIsStoredAndWhereTheStripRest
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    engine().reset();
+    host.restart();
     resetRunState();
     log::clear();
     counting = CountingSettings();
@@ -172,7 +172,7 @@ TEST_F(Selection, ANewTrainStartsItsGlideAtTheFirstPerFrameStep) {
   SelectionScript& s = open(2, 1);
   // The scene opened, started and ran its first per-frame step in one frame.
   EXPECT_FALSE(s.startTranslate);
-  EXPECT_TRUE(engine().tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
+  EXPECT_TRUE(world::tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
   EXPECT_NE(std::find(log::captured().begin(), log::captured().end(), "here"), log::captured().end());
   EXPECT_LT(stripX(), 0.01f) << "already under way";
 }
@@ -214,14 +214,14 @@ TEST_F(Selection, ArrowPressesThatWouldLeaveTheStripOrCutIntoTheStartGlideAreIgn
   s.directionalButtonPressed(0);
   s.directionalButtonPressed(7);
   EXPECT_EQ(s.index, 0);
-  EXPECT_FALSE(engine().tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
+  EXPECT_FALSE(world::tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
   s.index = 3;
   s.directionalButtonPressed(1);
   EXPECT_EQ(s.index, 3);
-  EXPECT_FALSE(engine().tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
+  EXPECT_FALSE(world::tweens().running(at("Carousel/Scroll"), TweenKind::MoveTo));
 
   // During the start glide the right arrow is still on from the scene data.
-  engine().reset();
+  host.restart();
   resetRunState();
   SelectionScript& t = open(2, 1);
   host.tap(at("UI/Right"));
@@ -301,22 +301,22 @@ TEST_F(Selection, TheSceneStartCountsForAdvertsShowsTheBannerAndTakesOneTouch) {
   EXPECT_EQ(GameManager::sceneCounter, 2) << "a counted scene start";
   EXPECT_TRUE(game::mainScriotMainMenu::banner);
   EXPECT_EQ(recAds.count(Call::ShowBanner), 1);
-  EXPECT_FALSE(engine().input().multiTouchEnabled);
-  EXPECT_FLOAT_EQ(engine().mainCamera()->aspect, 1.5f);
+  EXPECT_FALSE(world::input().multiTouchEnabled);
+  EXPECT_FLOAT_EQ(world::mainCamera()->aspect, 1.5f);
 }
 
 TEST_F(Selection, EachTrainActionChoosesItsTrainAsksForTheEngineSceneAndHidesTheBanner) {
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
-    engine().reset();
+    host.restart();
     resetRunState();
     recAds.clear();
     open(4, 4);
-    auto* main = engine().find("Controller")->get<game::mainScriptSelection>();
+    auto* main = world::find("Controller")->get<game::mainScriptSelection>();
     ASSERT_TRUE(main->invokeAction("train" + std::to_string(n)));
     EXPECT_EQ(GameManager::carColorrr, n);
     EXPECT_EQ(game::LoadingScene::SceneNumber, 3);
-    EXPECT_TRUE(engine().loadPending());
+    EXPECT_TRUE(world::loadPending());
     EXPECT_EQ(recAds.count(Call::HideBanner), 1);
     EXPECT_TRUE(game::mainScriotMainMenu::banner) << "the loading screen shows it again";
   }

@@ -21,7 +21,7 @@ TEST_F(ChosenTrainTest, TheHolderShowsOnlyTheChosenTrainAndTrainOneOutsideTheRan
     holder.addComponent<game::ShowChosenTrain>();
     host.frame();
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(holder.child(i)->activeInHierarchy(), i == c.shown) << i;
-    engine().destroy(holder);
+    world::destroy(holder);
     host.frame();
   }
 }

@@ -1,4 +1,7 @@
 #include "support/engine_fixture.h"
+
+#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box2d_world.h"
 
 namespace ll::test {
@@ -18,7 +21,7 @@ EngineFixture::~EngineFixture() {
 }
 
 GameObject& EngineFixture::make(const std::string& name, GameObject* parent, Vec3 pos) {
-  GameObject& o = parent ? parent->createChild(name) : engine().createObject(name);
+  GameObject& o = parent ? parent->createChild(name) : world::createObject(name);
   o.setLocalPosition(pos);
   return o;
 }

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/audio/audio_device.h"
+#include "platform/base/routine.h"
 #include "platform/host/headless_host.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
@@ -21,6 +23,7 @@
 #include "platform/services/reachability.h"
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
+#include "platform/tween/tween.h"
 
 namespace ll::test {
 

@@ -28,8 +28,14 @@ expect() {  # expect CODE WHAT
 write platform/base/math.h '#pragma once'
 write platform/scene/scene.h '#include "platform/base/math.h"' '#include <vector>'
 write platform/loop/engine.h '#  include "platform/scene/scene.h"'
-write game/flow/menu.cpp '#include "platform/loop/engine.h"' '#include "game/flow/other.h"'
+write platform/loop/world.h '#include "platform/base/math.h"'
+write game/flow/menu.cpp '#include "platform/loop/world.h"' '#include "game/flow/other.h"'
+write app/desktop_main.cpp '#include "platform/loop/engine.h"'
 expect 0 "every include runs down"
+
+write game/flow/menu.cpp '#include "platform/loop/engine.h"'
+expect 1 "a script includes the engine's class" "use platform/loop/world.h"
+write game/flow/menu.cpp '#include "platform/loop/world.h"'
 
 write platform/scene/scene.cpp '#include "platform/loop/engine.h"'
 expect 1 "scene includes the loop" "platform/scene/scene.cpp:1"

@@ -17,20 +17,20 @@ class TrackScene : public EngineFixture {
  protected:
   TrackScene() {
     catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
-    engine().setSceneProvider(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
+    host.useScenes(fileSceneProvider({std::string(LL_SOURCE_DIR) + "/scenes", &catalog}));
     if (!soundBank().find("track_chug")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
   }
   void open() {
-    engine().loadScene("TrainTrack");
+    world::loadScene("TrainTrack");
     host.frames(2);
-    ASSERT_EQ(engine().sceneName(), "TrainTrack") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
+    ASSERT_EQ(world::sceneName(), "TrainTrack") << (log::engineMessages().empty() ? "" : log::engineMessages().back());
   }
   AssetCatalog catalog;
 };
 
 TEST_F(TrackScene, StartsWithEveryPieceOutOfLineAndNothingAnswering) {
   open();
-  GameObject* ctrl = engine().find("Controller");
+  GameObject* ctrl = world::find("Controller");
   ASSERT_NE(ctrl, nullptr);
   auto* s = ctrl->get<game::mainScriptTrainTrack>();
   ASSERT_NE(s, nullptr);
@@ -59,7 +59,7 @@ TEST_F(TrackScene, ShowsTheChosenTrainAndTrainOneWhenNoneWasChosen) {
     game::GameManager::carColorrr = c.carColorrr;
     open();
     for (int t = 1; t <= 4; ++t) {
-      GameObject* train = engine().find("Train/Holder/Train" + std::to_string(t));
+      GameObject* train = world::find("Train/Holder/Train" + std::to_string(t));
       ASSERT_NE(train, nullptr);
       EXPECT_EQ(train->activeInHierarchy(), t == c.shown) << "train " << t;
     }
@@ -70,12 +70,12 @@ TEST_F(TrackScene, EvenOnTheSlowestFramesTheTrainHaltsAtEveryStopInTurn) {
   // Frames of 0.1 s (the longest a frame's game time gets) move the train furthest between two
   // zone checks: no stop may be jumped over. Taps come as soon as the train has halted.
   open();
-  auto* s = engine().find("Controller")->get<game::mainScriptTrainTrack>();
+  auto* s = world::find("Controller")->get<game::mainScriptTrainTrack>();
   AnimationPlayer* run = s->trainAnimator();
   ASSERT_NE(run, nullptr);
   std::vector<int> halts;
   for (int f = 0; f < 400 && !isActive(s->nextButton); ++f) {
-    engine().frame(0.1);
+    host.frame(0.1);
     if (run->enabled()) continue;
     if (halts.empty() || halts.back() != s->count) halts.push_back(s->count);
     switch (s->count) {

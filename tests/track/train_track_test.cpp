@@ -288,9 +288,9 @@ TEST_F(Track, MovingTurnsAwayTheButtonOfTheLastStopAndStopsItAnswering) {
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(button(n).enabled(), !(acts && n == count)) << "button " << n;
     host.frames(45);  // 0.75 s: half way, linearly
     if (acts) EXPECT_NEAR(buttons[count - 1]->rotation().z, -80, 0.5f);
-    EXPECT_EQ(engine().routines().size(), 1u) << "the routine waits 1.5 s";
+    EXPECT_EQ(world::routines().size(), 1u) << "the routine waits 1.5 s";
     host.frames(46);
-    EXPECT_EQ(engine().routines().size(), 0u);
+    EXPECT_EQ(world::routines().size(), 0u);
     for (int n = 1; n <= 5; ++n) {
       const Vec3 r = buttons[n - 1]->rotation();
       EXPECT_FLOAT_EQ(r.z, acts && n == count ? -160.0f : 0.0f) << "button " << n;
@@ -314,7 +314,7 @@ TEST_F(Track, TheTrainAnimatorIsOnTheFrontOrItsNearestAncestorWithOne) {
 TEST_F(Track, NextSceneAsksForTheDecorationScene) {
   script->nextScene();
   EXPECT_EQ(game::LoadingScene::SceneNumber, 6);
-  EXPECT_TRUE(engine().loadPending());
+  EXPECT_TRUE(world::loadPending());
 }
 
 }  // namespace

@@ -76,10 +76,10 @@ class Welding : public EngineFixture {
     w.maxX = 7.5f;
     w.minY = -4.5f;
     w.maxY = 4.5f;
-    w.indicator = engine().find("hint");
+    w.indicator = world::find("hint");
     if constexpr (std::is_same_v<W, WeldingScript>) {
-      w.indicator1 = engine().find("hint1");
-      w.indicator2 = engine().find("hint2");
+      w.indicator1 = world::find("hint1");
+      w.indicator2 = world::find("hint2");
     }
     w.particle = &party;
     w.nextButton = &next;
@@ -88,24 +88,24 @@ class Welding : public EngineFixture {
   }
 
   GameObject& seam(int train, std::size_t k) {
-    return *engine().find("car")->child(train - 1)->child(3)->child(k - 1);
+    return *world::find("car")->child(train - 1)->child(3)->child(k - 1);
   }
   float alpha(int train, std::size_t k) { return seam(train, k).get<Sprite>()->color.a; }
   bool welded(int train, std::size_t k) { return seam(train, k).get<BoxCollider>() == nullptr; }
-  GameObject& torch() { return *engine().find("torch"); }
-  bool shown(const char* path) { return engine().find(path)->activeInHierarchy(); }
+  GameObject& torch() { return *world::find("torch"); }
+  bool shown(const char* path) { return world::find(path)->activeInHierarchy(); }
   int kills() {
     const auto& c = log::captured();
     return static_cast<int>(std::count(c.begin(), c.end(), std::string("kill")));
   }
 
   void press() {
-    host.pointerDown(engine().screenPointOf(torch()));
+    host.pointerDown(world::screenPointOf(torch()));
     host.frame();
   }
   // Drag frames with the finger at world point w.
   void holdAt(Vec3 w, int frames) {
-    host.pointerMove(engine().worldToScreen(w));
+    host.pointerMove(world::worldToScreen(w));
     host.frames(frames);
   }
   void release() {
@@ -127,7 +127,7 @@ TEST_F(Welding, ATouchedSeamFadesInAStepPerDragFrameAndWeldsOnceOpaque) {
   };
   for (const Case c : {Case{1, 0.18f, 6, 1.08f}, Case{6, 0.25f, 4, 1.0f}}) {
     SCOPED_TRACE(c.seam);
-    engine().reset();
+    host.restart();
     resetRunState();
     log::clear();
     makeCamera();
@@ -223,7 +223,7 @@ TEST_F(Welding, ASeamAlreadyOpaqueWeldsOnItsFirstTouchAfterTurningWhite) {
 TEST_F(Welding, TheChosenTrainsSeamsAreWeldedAndTrainOneWhenNoneWasChosen) {
   for (const auto& [chosen, body] : {std::pair{1, 1}, {3, 3}, {4, 4}, {0, 1}, {9, 1}}) {
     SCOPED_TRACE(chosen);
-    engine().reset();
+    host.restart();
     resetRunState();
     makeCamera();
     GameManager::carColorrr = chosen;
@@ -258,7 +258,7 @@ TEST_F(Welding, TheLastSeamCompletesTheWeldingOnItsDragFrame) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()), (std::vector<std::string>{"kill", "7", "0"}));
     release();
   }
-  engine().reset();
+  host.restart();
   resetRunState();
   log::clear();
   makeCamera();
@@ -290,10 +290,10 @@ TEST_F(Welding, TheLastSeamCompletesTheWeldingOnItsDragFrame) {
 
 TEST_F(Welding, EachHintHidesOnceEverySeamOfItsGroupIsWelded) {
   rig<WeldingScript>(7);
-  const Vec3 startHint = engine().find("hint")->position();
+  const Vec3 startHint = world::find("hint")->position();
   host.frames(15);
-  EXPECT_LT(engine().find("hint")->position().y, startHint.y) << "slides down towards y -1.23";
-  EXPECT_LT(engine().find("hint1")->position().x, startHint.x) << "slides left towards x -2.2";
+  EXPECT_LT(world::find("hint")->position().y, startHint.y) << "slides down towards y -1.23";
+  EXPECT_LT(world::find("hint1")->position().x, startHint.x) << "slides left towards x -2.2";
   press();
   struct Step {
     std::size_t seam;
@@ -321,7 +321,7 @@ TEST_F(Welding, ACountLeftFromAnEarlierVisitCompletesSoonerEvenWhenItStepsPastN)
   };
   for (const Case c : {Case{4, false, 3}, Case{6, true, 1}}) {
     SCOPED_TRACE(c.leftover);
-    engine().reset();
+    host.restart();
     resetRunState();
     makeCamera();
     WeldingScript::counter = c.leftover;

@@ -6,8 +6,9 @@
 #include "game/flow/shell/screen_fader.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -27,7 +28,7 @@ std::string loadingPercentText(float fillAmount) {
 
 void LoadingScene::LoadScene(int sceneNumber) {
   SceneNumber = sceneNumber;
-  engine().loadScene(kSceneName);
+  world::loadScene(kSceneName);
 }
 
 void LoadingScene::start() {
@@ -53,7 +54,7 @@ void LoadingScene::update() {
   if (!bar) return;
   const float f = bar->fillAmount();
   if (f < 1.0f) {
-    bar->setFillAmount(f + LoadingTime * engine().time().deltaTime());
+    bar->setFillAmount(f + LoadingTime * world::time().deltaTime());
     if (bar->fillAmount() * 100.0f >= 20.0f && !interstitialLoaded) advertCheckpoint();
   } else if (!barFilled) {
     barFilled = true;
@@ -80,7 +81,7 @@ void LoadingScene::advertCheckpoint() {
 
 void LoadingScene::goToTargetScene() {
   log::line(".....................Loading The Desired Scene.....................");
-  if (auto name = sceneNameForNumber(SceneNumber)) engine().loadScene(*name);
+  if (auto name = sceneNameForNumber(SceneNumber)) world::loadScene(*name);
 }
 
 namespace {

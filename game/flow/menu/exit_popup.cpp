@@ -1,7 +1,8 @@
 #include "game/flow/menu/exit_popup.h"
 
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -12,7 +13,7 @@ void ExitPopUp::start() {
 }
 
 void ExitPopUp::update() {
-  if (engine().input().keyHeld(Key::Back) && !isActive(ExitPopBg) && !isActive(start_Privacy)) {
+  if (world::input().keyHeld(Key::Back) && !isActive(ExitPopBg) && !isActive(start_Privacy)) {
     log::line("Exit Button Pressed");
     open();
   }

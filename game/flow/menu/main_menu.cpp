@@ -2,9 +2,10 @@
 
 #include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/world.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -13,9 +14,9 @@ namespace ll::game {
 void mainScriotMainMenu::start() {
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   if (GameObject* t = tittle.get())
-    engine().tweens().scaleTo(*t, {.x = 1.2f, .y = 1.2f, .ease = Ease::Linear, .loop = LoopMode::PingPong});
+    world::tweens().scaleTo(*t, {.x = 1.2f, .y = 1.2f, .ease = Ease::Linear, .loop = LoopMode::PingPong});
   if (GameObject* tr = Train.get())
-    engine().tweens().moveTo(*tr, {.x = -16.32f, .y = -0.95f, .time = 8.0f, .ease = Ease::Linear, .loop = LoopMode::Loop});
+    world::tweens().moveTo(*tr, {.x = -16.32f, .y = -0.95f, .time = 8.0f, .ease = Ease::Linear, .loop = LoopMode::Loop});
   setMainCameraAspect(1.5f);
 
   Services& sv = services();
@@ -37,7 +38,7 @@ void mainScriotMainMenu::start() {
 }
 
 void mainScriotMainMenu::update() {
-  if (!isActive(privacyPolicy) && !isActive(start_Privacy) && engine().input().keyReleased(Key::Back))
+  if (!isActive(privacyPolicy) && !isActive(start_Privacy) && world::input().keyReleased(Key::Back))
     setActive(exit_Panel, true);
 }
 

@@ -1,16 +1,16 @@
 #include "game/flow/menu/sound_script.h"
 
 #include "game/flow/shell/show_ads.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/world.h"
 
 namespace ll::game {
 
 void soundScript::start() {
   setMainCameraAspect(1.5f);
-  if (GameObject* old = bgMusic.get(); old && old != bgMusicInstance.get()) engine().destroy(*old);
+  if (GameObject* old = bgMusic.get(); old && old != bgMusicInstance.get()) world::destroy(*old);
   bgMusic = bgMusicInstance;
-  if (GameObject* mine = bgMusic.get()) engine().keepAcrossScenes(*mine);
+  if (GameObject* mine = bgMusic.get()) world::keepAcrossScenes(*mine);
 }
 
 namespace {

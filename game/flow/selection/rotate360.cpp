@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/routine.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 
 namespace ll::game {
 
@@ -23,7 +25,7 @@ std::string number(float v) {
 void Rotate360::onEnable() {
   // Enabled again while a turn still runs (the script switched off and on, the object not):
   // the new turn replaces it, so the spin never doubles.
-  engine().routines().stopOwnedBy(handle());
+  world::routines().stopOwnedBy(handle());
   if (!(duration > 0.0f)) {
     log::warning("Rotate360 on \"" + log::printable(object().name(), 80) +
                  "\": duration " + number(duration) + " is not above 0; it does not spin");
@@ -39,7 +41,7 @@ Routine Rotate360::turns(float d) {
     const float end = start + 360.0f;
     double t = 0;
     while (t < d) {
-      t += engine().time().deltaSeconds();
+      t += world::time().deltaSeconds();
       // Frame times summed in floating point fall a hair short of a whole turn: within a
       // microsecond counts as there, so the turn lands exactly and the next one follows on the
       // very next frame instead of a frame standing still.

@@ -8,11 +8,13 @@
 #include "game/flow/menu/main_menu.h"
 #include "game/flow/shell/show_ads.h"
 #include "game/state/game_manager.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
 #include "platform/services/services.h"
+#include "platform/tween/tween.h"
 
 namespace ll::game {
 
@@ -32,7 +34,7 @@ void SelectionScript::start() {
   index = 0;
   stop = false;
   startTranslate = false;
-  engine().input().multiTouchEnabled = false;
+  world::input().multiTouchEnabled = false;
 
   const int n = numberOfLevels;
   if (distance.size() < selectionImages.size()) distance.resize(selectionImages.size(), 0.0f);
@@ -101,7 +103,7 @@ void SelectionScript::update() {
     imageState(static_cast<int>(i), inRim && i < levelUnlocked.size() && levelUnlocked[i]);
   }
   if (!stop) {
-    if (engine().input().keyHeld(Key::Back)) LoadingScene::LoadScene(kMenuScene);
+    if (world::input().keyHeld(Key::Back)) LoadingScene::LoadScene(kMenuScene);
   } else if (startTranslate) {
     startTranslate = false;
     const int lp = levelPassed;
@@ -196,7 +198,7 @@ void SelectionScript::showLocks() {
 void SelectionScript::glide(int position, float seconds, std::function<void()> landed) {
   GameObject* strip = scroll.get();
   if (!strip || !inRange(position, scrollPositions.size())) return;
-  engine().tweens().moveToWorld(*strip, scrollPositions[static_cast<std::size_t>(position)], seconds,
+  world::tweens().moveToWorld(*strip, scrollPositions[static_cast<std::size_t>(position)], seconds,
                                 Ease::EaseOutQuad, [self = Ref<SelectionScript>(this), landed] {
                                   if (self.get() && landed) landed();
                                 });

@@ -3,8 +3,10 @@
 #include "game/flow/shell/parental_gate.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/time.h"
+#include "platform/loop/world.h"
 #include "platform/services/services.h"
+#include "platform/tween/tween.h"
 
 namespace ll::game {
 
@@ -36,9 +38,9 @@ void RateUsScript::ShowRateUsPopUp() {
     if (!s) return;
     s->dimming_ = 0;
     setActive(s->rateUsPopUp, true);
-    engine().time().setTimeScale(0);
+    world::time().setTimeScale(0);
   };
-  if (dim) dimming_ = engine().tweens().colorTo(*dim, kDimmed, kDimSeconds, Ease::EaseOutQuad, shown);
+  if (dim) dimming_ = world::tweens().colorTo(*dim, kDimmed, kDimSeconds, Ease::EaseOutQuad, shown);
   else shown();
 }
 
@@ -56,7 +58,7 @@ void RateUsScript::rateUsButton() {
 }
 
 void RateUsScript::rateAfterGate() {
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   Services& sv = services();
   // Recorded before the address is opened, whether or not the store opens.
   if (sv.settings) sv.settings->setInt(keys::kIsWeRated, 1);
@@ -65,17 +67,17 @@ void RateUsScript::rateAfterGate() {
 }
 
 void RateUsScript::WillRateUsLaterButton() {
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   iterationCounter = afterHowMuchIteration;
   HideRateUs();
 }
 
 void RateUsScript::HideRateUs() {
-  if (dimming_) engine().tweens().stop(dimming_);
+  if (dimming_) world::tweens().stop(dimming_);
   dimming_ = 0;
   if (Image* dim = blackTexture.get()) {
     dim->touchTarget = false;
-    engine().tweens().colorTo(*dim, kClear, kDimSeconds, Ease::EaseOutQuad);
+    world::tweens().colorTo(*dim, kClear, kDimSeconds, Ease::EaseOutQuad);
   }
   setActive(rateUsPopUp, false);
   GameManager::rateUsActive = false;
@@ -85,9 +87,9 @@ void RateUsScript::HideRateUs() {
 void RateUsScript::onDisable() {
   // Only the values that outlive the scene are put back: its objects are on their way out.
   if (!up_) return;
-  if (dimming_) engine().tweens().stop(dimming_);
+  if (dimming_) world::tweens().stop(dimming_);
   dimming_ = 0;
-  engine().time().setTimeScale(1);
+  world::time().setTimeScale(1);
   GameManager::rateUsActive = false;
   up_ = false;
 }

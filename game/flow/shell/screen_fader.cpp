@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/time.h"
+#include "platform/loop/world.h"
 
 namespace ll::game {
 
@@ -13,7 +13,7 @@ void ScreenFader::onImmediateDraw(ImmediateDraw& draw) {
   // Real frame time: a prompt that stops game time (the rate prompt) must not freeze a fade
   // half-dark over itself. Capped as game time is, so the long frame that opens a scene does
   // not skip most of its fade-in.
-  const float dt = std::min(engine().time().unscaledDeltaTime(), static_cast<float>(Time::kMaxDelta));
+  const float dt = std::min(world::time().unscaledDeltaTime(), static_cast<float>(Time::kMaxDelta));
   a = std::clamp(a + FadingSpeed * static_cast<float>(FadingDirection) * dt, 0.0f, 1.0f);
   Color c = draw.color();
   c.a = a;

@@ -1,7 +1,7 @@
 #include "game/flow/shell/show_ads.h"
 
 #include "game/state/game_manager.h"
-#include "platform/loop/engine.h"
+#include "platform/loop/world.h"
 #include "platform/scene/camera.h"
 #include "platform/services/services.h"
 
@@ -20,12 +20,12 @@ void ShowAdsScript::showAdsOnScene() {
 }
 
 ShowAdsScript* ShowAdsScript::onMainCamera() {
-  Camera* cam = engine().mainCamera();
+  Camera* cam = world::mainCamera();
   return cam ? cam->object().get<ShowAdsScript>() : nullptr;
 }
 
 void setMainCameraAspect(float aspect) {
-  if (Camera* cam = engine().mainCamera()) cam->aspect = aspect;
+  if (Camera* cam = world::mainCamera()) cam->aspect = aspect;
 }
 
 namespace {
