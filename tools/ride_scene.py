@@ -17,6 +17,14 @@ FACE = WALL - WT / 2
 A, S0, S1, M, F0, F1 = 4.0, 5.6, 11.6, 22.0, 23.9, 30.4
 JUNCTION = F1 - 1.4
 RESET = 26.0
+# The train starts on the lead-in; the camera keeps to the height of a point AHEAD units in
+# front of the train's centre (Train/CameraTarget). With the view's half-height of 5 the train
+# rides a quarter of the way up the screen: the longest (decorated) train, 2.7 long and leaning
+# into a curve, keeps about a unit of grass below its tail, and 6 units of track show ahead of
+# its nose (near 4 seconds of riding).
+TRAIN_START = -5.0
+AHEAD = 2.5
+HALF_HEIGHT = 5
 R = lambda v: round(v, 4)
 
 def obj(name, pos=None, comps=None, children=None, tag=None, active=None, rot=None, scale=None):
@@ -179,8 +187,8 @@ TRAINS = ["train1_steam", "train2_diesel", "train3_tank", "train4_electric"]
 def scene():
     straight, right, left = lane_groups()
     objs = []
-    objs.append(obj("Main Camera", [0, -1, -10], [
-        {"type": "Camera", "halfHeight": 5, "aspect": 1.5, "background": "#7CC95A"},
+    objs.append(obj("Main Camera", [0, TRAIN_START + AHEAD, -10], [
+        {"type": "Camera", "halfHeight": HALF_HEIGHT, "aspect": 1.5, "background": "#7CC95A"},
         {"script": "ShowAdsScript"}, {"type": "Interpolate"}], tag="MainCamera"))
     # The lead-in below the first segment, where the ride starts.
     lead = [obj("Bed", [0, -8], [{"type": "Sprite", "image": "white", "size": [8.8, 16], "color": "#E7CFA0", "sortingOrder": -15}]),
@@ -207,7 +215,7 @@ def scene():
                  # decoration draws it facing left, so it turns the other way to face up the track.
                  + [{"prefab": "DecoratedTrain", "name": "Look",
                      "overrides": {"active": False, "transform": {"rotation": [0, 0, -90], "scale": [0.45, 0.45, 1]}}}])
-    objs.append(obj("Train", [0, -5], [
+    objs.append(obj("Train", [0, TRAIN_START], [
         {"type": "BoxCollider", "size": [1.0, 1.2]},
         {"type": "RigidBody", "mass": 0.1, "linearDrag": 2.5, "gravityScale": 0, "fixedRotation": True},
         {"type": "Interpolate"},
@@ -222,7 +230,7 @@ def scene():
         {"script": "TrainTriggerScript", "gameOverPopUp": "UI/StopPopUp"},
         {"script": "ScriptTrigger", "objName": "SegmentMarker", "ColliderForInstantiate": "Templates/Segment"},
         {"script": "LeanWithMotion", "Picture": "Train/Holder"}],
-        [holder, obj("CameraTarget", [0, 4]),
+        [holder, obj("CameraTarget", [0, AHEAD]),
          # A pointed front: whatever the train meets head-on, it meets a slanted face and slides
          # off to one side instead of stopping against it.
          obj("Nose", [0, 0.6], [{"type": "BoxCollider", "size": [0.7071, 0.7071]}], rot=45)]))
@@ -243,7 +251,8 @@ def scene():
     popup = obj("StopPopUp", None, [{"type": "AudioSource", "clip": "boing", "playOnStart": True}], [
         obj("Dim", None, [{"type": "Image", "image": "dim", "size": [15, 10], "color": [1, 1, 1, 0.45], "touchTarget": True}]),
         obj("Panel", [0, 0.2], [{"type": "Image", "image": "panel_medium", "size": [9, 6]}]),
-        obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)]),
+        obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)],
+            [stop_trains()]),
         replay,
         ui_button("HomeButton", [1.9, -1.5], "button_home", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Home")}),
         obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
@@ -252,6 +261,14 @@ def scene():
     objs.extend(little_hands())
     objs.append(obj("Fader", None, [{"script": "ScreenFader", "FadingTexture": "fade_black", "FadingSpeed": 0.8}]))
     return {"objects": objs}
+
+def stop_trains():
+    """The train that rode, on the happy-stop picture: facing right, nose to nose with the cow,
+    its wheels on the picture's shadow. One picture per train; only the chosen one shows."""
+    w = 1.9
+    return obj("Trains", [-1.3, -0.34], [{"script": "ShowChosenTrain"}],
+               [obj("Train%d" % (i + 1), None, [{"type": "Image", "image": t, "size": [w, R(w * 260 / 400)]}])
+                for i, t in enumerate(TRAINS)])
 
 def little_hands():
     """The train the child decorated, the held home button and the hint hand (docs/little-hands.md)."""

@@ -118,7 +118,9 @@ float AnimationClip::duration() const {
 }
 
 AnimationPlayer::AnimationPlayer(const AnimationPlayer& other)
-    : ComponentOf<AnimationPlayer>(other), clips(other.clips), defaultState(other.defaultState) {}
+    : ComponentOf<AnimationPlayer>(other), clips(other.clips), defaultState(other.defaultState) {
+  reserveBindings();
+}
 
 AnimationPlayer::~AnimationPlayer() { livePlayers().setMember(*this, false); }
 
@@ -153,18 +155,21 @@ void AnimationPlayer::startClip(int index) {
   atPassStart_ = true;
   ++playSerial_;
   const AnimationClip& c = clips[index];
-  // Room for the largest clip at the first start, so changing clips later allocates nothing.
-  if (trackBindings_.capacity() < c.tracks.size() || eventBindings_.capacity() < c.events.size()) {
-    std::size_t tracks = 0, events = 0;
-    for (const AnimationClip& other : clips) {
-      tracks = std::max(tracks, other.tracks.size());
-      events = std::max(events, other.events.size());
-    }
-    trackBindings_.reserve(tracks);
-    eventBindings_.reserve(events);
-  }
+  // Room for the largest clip at the first start (if not made before), so changing clips
+  // later allocates nothing.
+  if (trackBindings_.capacity() < c.tracks.size() || eventBindings_.capacity() < c.events.size()) reserveBindings();
   trackBindings_.assign(c.tracks.size(), Binding{});
   eventBindings_.assign(c.events.size(), Binding{});
+}
+
+void AnimationPlayer::reserveBindings() {
+  std::size_t tracks = 0, events = 0;
+  for (const AnimationClip& c : clips) {
+    tracks = std::max(tracks, c.tracks.size());
+    events = std::max(events, c.events.size());
+  }
+  trackBindings_.reserve(tracks);
+  eventBindings_.reserve(events);
 }
 
 GameObject* AnimationPlayer::resolve(const std::string& path, Binding& b, bool absoluteAllowed) {

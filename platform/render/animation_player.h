@@ -95,6 +95,10 @@ class AnimationPlayer final : public ComponentOf<AnimationPlayer> {
   // Moves the player on by dt seconds: poses the targets and fires the events passed.
   void advance(float dt);
 
+  // Makes the room its largest clip needs now, so no later start allocates. The scene loader
+  // and copies call it: a player first switched on mid-scene then allocates nothing either.
+  void reserveBindings();
+
   // How many players advance each frame (active and enabled ones).
   static std::size_t liveCount();
 

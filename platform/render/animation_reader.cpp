@@ -227,6 +227,7 @@ void registerAnimationPlayerReader() {
       for (const AnimationClip& c : player->clips) found |= c.name == player->defaultState;
       if (!found) ctx.error("defaultState", "no clip is named " + shown(player->defaultState));
     }
+    player->reserveBindings();  // at load, not when it first plays (perhaps mid-scene)
     return player;
   });
   registerReferenceRemapper("AnimationPlayer", [](Component& c, const RefRemap& remap) {

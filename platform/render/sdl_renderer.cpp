@@ -106,6 +106,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(
     solid_.width = solid_.height = 1;
   }
   commands_.reserve(256);
+  // The UI lists too: a pop-up or a sign switched on mid-scene must not grow them then.
+  worldUi_.reserve(256);
+  fixedUi_.reserve(256);
 }
 
 SdlRenderer::~SdlRenderer() {

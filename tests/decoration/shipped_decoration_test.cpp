@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/decoration/main_script_decoration.h"
+#include "game/flow/shell/screen_fader.h"
 #include "game/state/game_manager.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/render/animation_player.h"
@@ -170,6 +171,19 @@ TEST_F(ShippedDecoration, OnlyTheChosenTrainShowsAndItsTyresAndStickersLeaveWith
     });
     EXPECT_EQ(shown, 1) << "one sticker, in the chosen train's place";
   }
+}
+
+TEST_F(ShippedDecoration, TheSceneFadesInAtTheUsualPaceAndTheRatePromptDoesNotFreezeTheFade) {
+  settings.setInt("IsWeRated", 0);  // the prompt is due: it stops game time half a second in
+  open(1);
+  const game::ScreenFader* fader = game::ScreenFader::instance.get();
+  ASSERT_NE(fader, nullptr);
+  EXPECT_FLOAT_EQ(fader->FadingSpeed, 0.8f) << "the fade-in of every scene, 1.25 s";
+  host.seconds(0.75);
+  ASSERT_EQ(world::time().timeScale(), 0.0f) << "the prompt is up";
+  EXPECT_GT(fader->a, 0.2f) << "still fading";
+  host.seconds(0.5);
+  EXPECT_EQ(fader->a, 0.0f) << "clear over the prompt";
 }
 
 }  // namespace

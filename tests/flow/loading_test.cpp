@@ -130,6 +130,32 @@ TEST_F(Loading, OverlayFadesInAndOutOverOneAndAQuarterSeconds) {
   EXPECT_EQ(fader()->a, 1.0f) << "clamped";
 }
 
+TEST_F(Loading, OverlayFadesInRealTimeWhateverTheTimeScaleAndALongFrameSkipsLittle) {
+  // A prompt that stops game time (the rate prompt) while a scene fades in must not freeze
+  // the fade half-dark; a slowed game fades at the same pace too.
+  for (const float scale : {0.0f, 0.25f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    host.show(std::make_unique<Scene>("Plain"));
+    world::createObject("Fader").addComponent<game::ScreenFader>();
+    world::time().setTimeScale(scale);
+    host.seconds(0.625);
+    EXPECT_NEAR(fader()->a, 0.5f, 0.01f);
+    host.seconds(0.625);
+    EXPECT_NEAR(fader()->a, 0.0f, 1e-4);
+    fader()->FadingDirection = 1;
+    host.seconds(1.25);
+    EXPECT_NEAR(fader()->a, 1.0f, 1e-4);
+  }
+  world::time().setTimeScale(1);
+  // The long frame that opens a scene (its pictures loading) counts as a tenth of a second.
+  host.show(std::make_unique<Scene>("Plain"));
+  world::createObject("Fader").addComponent<game::ScreenFader>();
+  host.frame();
+  const float before = fader()->a;
+  host.frame(2.0);
+  EXPECT_NEAR(before - fader()->a, 0.8f * 0.1f, 1e-3);
+}
+
 TEST_F(Loading, FadeButtonWaitsInRealTimeEvenWhenGameTimeStands) {
   world::loadScene("MainMenu");
   host.frame();

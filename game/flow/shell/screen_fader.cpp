@@ -10,7 +10,11 @@ namespace ll::game {
 
 void ScreenFader::onImmediateDraw(ImmediateDraw& draw) {
   // The engine runs one immediate pass per frame, so the fade takes 1 / FadingSpeed seconds.
-  a = std::clamp(a + FadingSpeed * static_cast<float>(FadingDirection) * world::time().deltaTime(), 0.0f, 1.0f);
+  // Real frame time: a prompt that stops game time (the rate prompt) must not freeze a fade
+  // half-dark over itself. Capped as game time is, so the long frame that opens a scene does
+  // not skip most of its fade-in.
+  const float dt = std::min(world::time().unscaledDeltaTime(), static_cast<float>(Time::kMaxDelta));
+  a = std::clamp(a + FadingSpeed * static_cast<float>(FadingDirection) * dt, 0.0f, 1.0f);
   Color c = draw.color();
   c.a = a;
   draw.setColor(c);

@@ -1,6 +1,7 @@
 #pragma once
 // The fade overlay of a scene: a picture stretched over the whole screen whose alpha moves
-// towards clear (fading in) or full cover (fading out) once per frame.
+// towards clear (fading in) or full cover (fading out) once per frame, in real time, so a
+// prompt that stops game time does not stop a fade.
 
 #include "platform/render/immediate_draw.h"
 #include "platform/scene/asset_names.h"
