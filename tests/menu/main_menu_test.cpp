@@ -7,25 +7,13 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/scene_file.h"
+#include "support/counting_settings.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {
 namespace {
 
 using Call = RecordingAdService::Call;
-
-// Counts writes, so a test can tell a key was not written again.
-class CountingSettings final : public SettingsStore {
- public:
-  int getInt(std::string_view k) const override { return inner.getInt(k); }
-  void setInt(std::string_view k, int v) override {
-    ++writes[std::string(k)];
-    inner.setInt(k, v);
-  }
-  bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
-  MemorySettings inner;
-  std::map<std::string, int> writes;
-};
 
 class MainMenu : public EngineFixture {
  protected:

@@ -8,6 +8,7 @@
 #include "game/state/game_manager.h"
 #include "platform/render/animation_player.h"
 #include "platform/scene/scene_file.h"
+#include "support/counting_settings.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -56,19 +57,6 @@ constexpr const char* kCarousel = R"({"objects": [
      "locks": ["Carousel/Scroll/I0/Lock", "Carousel/Scroll/I1/Lock", "Carousel/Scroll/I2/Lock", "Carousel/Scroll/I3/Lock"]},
     {"script": "mainScriptSelection"}]}
 ]})";
-
-// Counts writes, so a test can tell a key was not written.
-class CountingSettings final : public SettingsStore {
- public:
-  int getInt(std::string_view k) const override { return inner.getInt(k); }
-  void setInt(std::string_view k, int v) override {
-    ++writes[std::string(k)];
-    inner.setInt(k, v);
-  }
-  bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
-  MemorySettings inner;
-  std::map<std::string, int> writes;
-};
 
 class Selection : public EngineFixture {
  protected:
