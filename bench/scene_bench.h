@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"

@@ -16,23 +16,12 @@
 
 #include "game/track/train_track.h"
 #include "plain_replay.h"
-#include "platform/audio/audio_device.h"
-#include "platform/audio/sound_bank.h"
 #include "platform/loop/engine.h"
-#include "platform/loop/run_state.h"
 #include "platform/render/animation_player.h"
-#include "platform/render/sdl_offscreen.h"
-#include "platform/scene/scene_file.h"
-#include "platform/services/advertising.h"
-#include "platform/services/app_control.h"
-#include "platform/services/reachability.h"
-#include "platform/services/services.h"
-#include "platform/services/settings.h"
+#include "scene_bench.h"
 
 namespace {
 
-const std::string kAssets = std::string(LL_BUILD_DIR) + "/assets";
-const std::string kScenes = std::string(LL_SOURCE_DIR) + "/scenes";
 constexpr double kDt = 1.0 / 60.0;
 constexpr double kEngineGoalMs = 1.0, kFrameGoalMs = 1000.0 / 60.0, kRatioGoal = 1.2;
 constexpr int kFrames = 120;
@@ -115,25 +104,13 @@ bool runUntil(ll::OffscreenRenderer& screen, const std::function<bool()>& done, 
 }  // namespace
 
 int main() {
-  ll::engine().reset();
-  ll::resetRunState();
-  ll::MemorySettings settings;
-  ll::RecordingAdService ads(settings);
-  ll::RecordingAppControl app;
-  ll::FixedReachability net(true);
-  ll::services() = ll::Services{&settings, &ads, &app, &net};
-  ll::soundBank().loadFolder(kAssets + "/sounds");
-  ll::OffscreenRenderer screen(1920, 1280, kAssets);
-  if (!screen.ok()) {
-    std::printf("track_frame: cannot draw: %s\n", screen.error().c_str());
+  llbench::World& w = llbench::world();
+  if (!w.error.empty()) {
+    std::printf("track_frame: %s\n", w.error.c_str());
     return 1;
   }
-  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
-  ll::engine().setScreenSize(1920, 1280);
-  ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &catalog}));
-  ll::engine().loadScene("TrainTrack");
-  ll::engine().frame(kDt);
-  if (ll::engine().sceneName() != "TrainTrack" || !controller()) {
+  ll::OffscreenRenderer& screen = *w.screen;
+  if (!llbench::openScene(w, "TrainTrack") || !controller()) {
     std::printf("track_frame: the TrainTrack scene did not open\n");
     return 1;
   }
