@@ -9,10 +9,7 @@
 
 namespace ll {
 
-namespace {
-
-}  // namespace
-
+// Hands each step's end to the members (a friend: stepEnded is private).
 struct InterpolateSteps {
   static void pass(detail::LiveSet<Interpolate>& members, float) {
     members.forEach([](Interpolate& i) { i.stepEnded(); });
