@@ -1,7 +1,7 @@
 // The physics step with many static triggers, as a long ride's scenery grows: N trigger boxes
 // that never move and one kinematic train of three boxes driving through them. Two layouts:
-// "packed", the triggers stacked on 120 spots along the line (many overlap each other), and
-// "spread", each on a spot of its own. Printed: the main thread's CPU per engine frame (60 Hz,
+// "packed", the triggers stacked on 120 spots 2 m apart (those on a spot overlap each other),
+// and "spread", each on a spot of its own, 2 m apart. Printed: the main thread's CPU per engine frame (60 Hz,
 // the 50 Hz physics steps inside it), per 1,000 triggers, for 1,000 and 10,000 of them. A step
 // that grows linearly with the triggers costs the same per 1,000 at both sizes.
 //   bench_physics_triggers [FRAMES]   (default 120 frames per case)
@@ -46,11 +46,10 @@ void run(Case& c, int frames) {
   resetRunState();
   const bool packed = std::string(c.layout) == "packed";
   const int spots = packed ? kSpots : c.triggers;
-  const float span = kSpots * kSpacing;  // the same stretch of line in both layouts
+  const float span = kSpots * kSpacing;  // the train drives this far in both layouts
   for (int i = 0; i < c.triggers; ++i) {
     GameObject& o = e.createObject("Trigger");
-    const int spot = i % spots;
-    o.setLocalPosition({static_cast<float>(spot) * span / static_cast<float>(spots), 0, 0});
+    o.setLocalPosition({static_cast<float>(i % spots) * kSpacing, 0, 0});
     BoxCollider& box = o.addComponent<BoxCollider>();
     box.size = {1.5f, 1.5f};
     box.isTrigger = true;
