@@ -2,7 +2,7 @@
 // privacy page, the back key, the exit pop-up and the background music.
 #include <algorithm>
 
-#include "game/flow/menu/main_menu.h"
+#include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/menu/sound_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
