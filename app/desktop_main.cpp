@@ -1,6 +1,6 @@
 // little-loco: the desktop game. An SDL window (landscape, resizable, F11 for full screen),
 // mouse and touch as the one pointer, Escape and the Android back button as the back key,
-// SDL_mixer sound, the house adverts, and the scene files from the main menu on.
+// sound mixed on SDL's audio, the house adverts, and the scene files from the main menu on.
 
 #include <SDL.h>
 
@@ -50,6 +50,19 @@ constexpr const char* kUsage =
 
 // The window opens at a landscape phone shape, smaller when the desktop cannot hold it.
 constexpr int kStartWidth = 1280, kStartHeight = 720;
+// Sanitizer builds take everything apart at the end, so leaks are still looked for; the others
+// end the process as soon as the last frame is shown.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFullTeardown = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFullTeardown = true;
+#else
+constexpr bool kFullTeardown = false;
+#endif
+#else
+constexpr bool kFullTeardown = false;
+#endif
 // The first scene.
 constexpr const char* kFirstScene = "MainMenu";
 // The most frames --frames may ask for: a day at 60 frames a second.
@@ -148,12 +161,10 @@ struct Window {
   }
 };
 
-// Makes the sounds, then opens the sound device and converts the first scene's clips for it,
-// on SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller
+// Makes the sounds, then opens the sound device, on SDL's own thread (so SDL frees what it keeps per thread when it ends) while the caller
 // opens the window and runs the first frames. Joined on every way out.
 struct SoundStart {
   fs::path folder;
-  const ll::SceneLoadOptions* scene;
   std::vector<std::string> errors;
   std::unique_ptr<ll::SdlMixerDevice> device;
   SDL_Thread* thread = nullptr;
@@ -179,8 +190,6 @@ struct SoundStart {
     made = true;
     if (!errors.empty()) return 0;
     device = std::make_unique<ll::SdlMixerDevice>();
-    for (const std::string& name : ll::soundsNamedIn(kFirstScene, *scene))
-      if (const ll::PcmBuffer* clip = ll::soundBank().find(name)) device->prepare(*clip);
     opened = true;
     return 0;
   }
@@ -213,7 +222,7 @@ int run(const Options& opt) {
   const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
   const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
   ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
-  SoundStart soundStart{assetDir / "sounds", &sceneOptions};
+  SoundStart soundStart{assetDir / "sounds"};
   soundStart.start();
 
   Window win;
@@ -325,9 +334,14 @@ int run(const Options& opt) {
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
 
-  if (opt.timing && lastPresent != 0) {
-    std::printf("last present: %lld us\n", lastPresent);
-    std::fflush(stdout);
+  if (opt.timing && lastPresent != 0) std::printf("last present: %lld us\n", lastPresent);
+  if (!kFullTeardown) {
+    // A player's quit is instant: the settings are on disk already (written on every change),
+    // so the process ends here instead of taking the scene, the sound device (whose closing
+    // waits for its thread), the renderer and the window apart one by one; the window goes
+    // with the process's connection to the display.
+    std::fflush(nullptr);
+    std::_Exit(status);
   }
   // Scripts go before the services and devices they use.
   ll::engine().reset();

@@ -188,12 +188,9 @@ int main(int argc, char** argv) {
   ll::FixedReachability net(true);
   ll::services() = ll::Services{&settings, &ads, &app, &net};
   ll::soundBank().loadFolder((kAssets / "sounds").string());
-  // The game's own sound device (SDL's dummy driver unless SDL_AUDIODRIVER says otherwise), its
-  // clips converted up front as the game converts the first scene's.
+  // The game's own sound device (SDL's dummy driver unless SDL_AUDIODRIVER says otherwise).
   if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
   ll::SdlMixerDevice audio;
-  for (const std::string& n : ll::soundBank().names())
-    if (const ll::PcmBuffer* clip = ll::soundBank().find(n)) audio.prepare(*clip);
   ll::setAudioDevice(&audio);
   // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
   // picks first (OpenGL where there is a display), presenting without vsync.

@@ -1,62 +1,72 @@
 #include "platform/audio/sdl_mixer_device.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/log/log.h"
 
 namespace ll {
+
 namespace {
 
-// Identifies a clip's contents cheaply, so a cached chunk is never served for a different clip
-// that happens to reuse the address of a freed one.
-std::uint64_t fingerprint(const PcmBuffer& clip) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](std::uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  mix(reinterpret_cast<std::uintptr_t>(clip.samples.data()));
-  mix(clip.samples.size());
-  mix(static_cast<std::uint64_t>(clip.sampleRate));
-  const std::size_t n = clip.samples.size();
-  const std::size_t step = std::max<std::size_t>(1, n / 256);
-  for (std::size_t i = 0; i < n; i += step) mix(static_cast<std::uint16_t>(clip.samples[i]));
-  return h;
+// Adds n samples of the voice into sum, moving it on; frees it when it ends without looping.
+void mixInto(detail::MixVoice& voice, float* sum, std::size_t n) {
+  const std::uint64_t end = static_cast<std::uint64_t>(voice.length) << 16;
+  for (std::size_t f = 0; f < n; ++f) {
+    if (voice.position >= end) {
+      if (!voice.loop || end == 0) break;
+      voice.position -= end;
+    }
+    // Between two samples by how far the position is past the first (the clip's last one
+    // blends into its first when it loops, into silence when it does not).
+    const auto i = static_cast<std::size_t>(voice.position >> 16);
+    const float t = static_cast<float>(voice.position & 0xFFFF) / 65536.0f;
+    const float a = voice.samples[i];
+    const float b = i + 1 < voice.length ? voice.samples[i + 1] : (voice.loop ? voice.samples[0] : 0.0f);
+    sum[f] += (a + (b - a) * t) * voice.volume;
+    voice.position += voice.step;
+  }
+  if (!voice.loop && voice.position >= end) voice = detail::MixVoice{};
 }
-
-int mixerVolume(float volume) { return static_cast<int>(std::lround(clampVolume(volume) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
-struct SdlMixerDevice::Impl {
-  struct Cached {
-    std::uint64_t print = 0;
-    std::vector<Uint8> bytes;  // owned here; the chunk only points at them
-    Mix_Chunk* chunk = nullptr;
-  };
+void detail::mixVoices(MixVoice* voices, std::size_t count, std::int16_t* out, std::size_t frames) {
+  constexpr std::size_t kBlock = 256;
+  for (std::size_t start = 0; start < frames; start += kBlock) {
+    const std::size_t n = std::min(kBlock, frames - start);
+    float sum[kBlock] = {};
+    for (std::size_t v = 0; v < count; ++v)
+      if (voices[v].id != 0) mixInto(voices[v], sum, n);
+    for (std::size_t f = 0; f < n; ++f) {
+      const auto s = static_cast<std::int16_t>(std::clamp(sum[f], -32768.0f, 32767.0f));
+      out[2 * (start + f)] = s;
+      out[2 * (start + f) + 1] = s;
+    }
+  }
+}
 
-  bool open = false;
+struct SdlMixerDevice::Impl {
+  SDL_AudioDeviceID device = 0;
   bool ownsSubsystem = false;
   int frequency = 0;
-  Uint16 format = 0;
-  int outChannels = 0;
-  std::vector<VoiceId> channelVoice;  // which voice each mixer channel plays, 0 = none
-  std::unordered_map<const PcmBuffer*, Cached> cache;
+  std::vector<detail::MixVoice> voices;  // touched under the device's lock
   VoiceId next = 1;
   bool warnedBusy = false;
 
   // Silent mode: the same bookkeeping as the headless device, advanced by the wall clock.
   mutable RecordingAudioDevice timed;
   mutable std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+  static void callback(void* self, Uint8* stream, int len) {
+    auto& m = *static_cast<Impl*>(self);
+    const std::size_t frames = static_cast<std::size_t>(len) / (2 * sizeof(std::int16_t));
+    detail::mixVoices(m.voices.data(), m.voices.size(), reinterpret_cast<std::int16_t*>(stream), frames);
+  }
 
   void catchUp() const {
     const auto now = std::chrono::steady_clock::now();
@@ -71,64 +81,22 @@ struct SdlMixerDevice::Impl {
     return id;
   }
 
-  int channelOf(VoiceId id) const {
-    if (id == 0) return -1;
-    for (std::size_t ch = 0; ch < channelVoice.size(); ++ch)
-      if (channelVoice[ch] == id) return static_cast<int>(ch);
-    return -1;
+  detail::MixVoice* voiceOf(VoiceId id) {
+    if (id == 0) return nullptr;
+    for (detail::MixVoice& v : voices)
+      if (v.id == id) return &v;
+    return nullptr;
   }
 
-  void dropChunk(Cached& c) {
-    if (!c.chunk) return;
-    for (std::size_t ch = 0; ch < channelVoice.size(); ++ch) {
-      if (Mix_GetChunk(static_cast<int>(ch)) == c.chunk) {
-        Mix_HaltChannel(static_cast<int>(ch));
-        channelVoice[ch] = 0;
-      }
-    }
-    Mix_FreeChunk(c.chunk);
-    c.chunk = nullptr;
-  }
-
-  Mix_Chunk* chunkFor(const PcmBuffer& clip) {
-    const std::uint64_t print = fingerprint(clip);
-    Cached& c = cache[&clip];
-    if (c.chunk && c.print == print) return c.chunk;
-    dropChunk(c);
-
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format, static_cast<Uint8>(outChannels),
-                          frequency) < 0) {
-      log::warning(std::string("audio: cannot convert a clip to the device format: ") + SDL_GetError());
-      cache.erase(&clip);
-      return nullptr;
-    }
-    const std::size_t inBytes = clip.samples.size() * sizeof(std::int16_t);
-    c.bytes.assign(inBytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)), 0);
-    std::memcpy(c.bytes.data(), clip.samples.data(), inBytes);
-    std::size_t outBytes = inBytes;
-    if (cvt.needed) {
-      cvt.buf = c.bytes.data();
-      cvt.len = static_cast<int>(inBytes);
-      if (SDL_ConvertAudio(&cvt) != 0) {
-        log::warning(std::string("audio: clip conversion failed: ") + SDL_GetError());
-        cache.erase(&clip);
-        return nullptr;
-      }
-      outBytes = static_cast<std::size_t>(cvt.len_cvt);
-    }
-    const std::size_t frame = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format) / 8 * outChannels);
-    outBytes -= outBytes % std::max<std::size_t>(1, frame);
-    c.bytes.resize(outBytes);
-    c.bytes.shrink_to_fit();  // the conversion needed more room than the result keeps
-    c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), static_cast<Uint32>(outBytes));
-    if (!c.chunk) {
-      log::warning(std::string("audio: cannot make a mixer chunk: ") + Mix_GetError());
-      cache.erase(&clip);
-      return nullptr;
-    }
-    c.print = print;
-    return c.chunk;
+  // Runs fn under the device's lock, so the mixing thread never sees a voice half changed.
+  template <class Fn>
+  auto locked(Fn&& fn) {
+    SDL_LockAudioDevice(device);
+    struct Unlock {
+      SDL_AudioDeviceID d;
+      ~Unlock() { SDL_UnlockAudioDevice(d); }
+    } unlock{device};
+    return fn();
   }
 };
 
@@ -141,119 +109,105 @@ SdlMixerDevice::SdlMixerDevice(const SdlMixerOptions& options) : impl_(std::make
     }
     m.ownsSubsystem = true;
   }
-  if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, 2, options.chunkSize) != 0) {
-    log::warning(std::string("audio: cannot open the sound device, playing silently (") + Mix_GetError() + ")");
+  m.voices.assign(static_cast<std::size_t>(std::max(1, options.channels)), detail::MixVoice{});
+  SDL_AudioSpec want{}, have{};
+  want.freq = std::clamp(options.frequency, 8000, 192000);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = static_cast<Uint16>(std::clamp(options.chunkSize, 64, 8192));
+  want.callback = &Impl::callback;
+  want.userdata = &m;
+  // No changes allowed: SDL converts the mix for whatever the hardware wants.
+  m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (m.device == 0) {
+    log::warning(std::string("audio: cannot open the sound device, playing silently (") + SDL_GetError() + ")");
     if (m.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m.ownsSubsystem = false;
     return;
   }
-  if (Mix_QuerySpec(&m.frequency, &m.format, &m.outChannels) == 0) {
-    log::warning(std::string("audio: sound device gave no format, playing silently (") + Mix_GetError() + ")");
-    Mix_CloseAudio();
-    if (m.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m.ownsSubsystem = false;
-    return;
-  }
-  const int channels = Mix_AllocateChannels(std::max(1, options.channels));
-  m.channelVoice.assign(static_cast<std::size_t>(channels), 0);
-  m.open = true;
+  m.frequency = want.freq;
+  SDL_PauseAudioDevice(m.device, 0);
 }
 
 SdlMixerDevice::~SdlMixerDevice() {
   Impl& m = *impl_;
-  if (!m.open) return;
-  Mix_HaltChannel(-1);
-  for (auto& [clip, cached] : m.cache)
-    if (cached.chunk) Mix_FreeChunk(cached.chunk);
-  m.cache.clear();
-  Mix_CloseAudio();
+  if (m.device == 0) return;
+  SDL_CloseAudioDevice(m.device);
   if (m.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerDevice::silent() const { return !impl_->open; }
-
-void SdlMixerDevice::prepare(const PcmBuffer& clip) {
-  if (impl_->open && !clip.samples.empty() && clip.sampleRate > 0) impl_->chunkFor(clip);
-}
+bool SdlMixerDevice::silent() const { return impl_->device == 0; }
 
 VoiceId SdlMixerDevice::play(const PcmBuffer& clip, bool loop, float volume) {
   Impl& m = *impl_;
   if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
-  if (!m.open) {
+  if (m.device == 0) {
     m.catchUp();
     return m.timed.play(clip, loop, volume);
   }
-  // Pick the free channel ourselves so its volume is set before the first sample sounds.
-  int channel = -1;
-  for (std::size_t ch = 0; ch < m.channelVoice.size(); ++ch) {
-    if (!Mix_Playing(static_cast<int>(ch))) {
-      channel = static_cast<int>(ch);
-      break;
-    }
-  }
-  if (channel < 0) {
-    if (!m.warnedBusy) log::warning("audio: every mixer channel is busy; a sound was dropped");
+  // The clip's samples per device sample, in 16.16 fixed point.
+  const auto step = static_cast<std::uint32_t>(
+      std::clamp((static_cast<std::uint64_t>(clip.sampleRate) << 16) / static_cast<std::uint64_t>(m.frequency),
+                 std::uint64_t{1}, std::uint64_t{1} << 24));
+  const VoiceId id = m.locked([&]() -> VoiceId {
+    for (detail::MixVoice& v : m.voices)
+      if (v.id == 0) {
+        v = {m.newId(), clip.samples.data(), clip.samples.size(), 0, step, loop, clampVolume(volume)};
+        return v.id;
+      }
+    return 0;
+  });
+  if (id == 0 && !m.warnedBusy) {
+    log::warning("audio: every voice is busy; a sound was dropped");
     m.warnedBusy = true;
-    return 0;
   }
-  Mix_Chunk* chunk = m.chunkFor(clip);
-  if (!chunk) return 0;
-  Mix_Volume(channel, mixerVolume(volume));
-  if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-    log::warning(std::string("audio: cannot play a sound: ") + Mix_GetError());
-    return 0;
-  }
-  const VoiceId id = m.newId();
-  m.channelVoice[static_cast<std::size_t>(channel)] = id;
   return id;
 }
 
 void SdlMixerDevice::stop(VoiceId id) {
   Impl& m = *impl_;
-  if (!m.open) {
+  if (m.device == 0) {
     m.catchUp();
     m.timed.stop(id);
     m.timed.clearEvents();
     return;
   }
-  const int ch = m.channelOf(id);
-  if (ch < 0) return;
-  Mix_HaltChannel(ch);
-  m.channelVoice[static_cast<std::size_t>(ch)] = 0;
+  m.locked([&] {
+    if (detail::MixVoice* v = m.voiceOf(id)) *v = detail::MixVoice{};
+  });
 }
 
 void SdlMixerDevice::setVolume(VoiceId id, float volume) {
   Impl& m = *impl_;
-  if (!m.open) {
+  if (m.device == 0) {
     m.catchUp();
     m.timed.setVolume(id, volume);
     m.timed.clearEvents();
     return;
   }
-  const int ch = m.channelOf(id);
-  if (ch >= 0) Mix_Volume(ch, mixerVolume(volume));
+  m.locked([&] {
+    if (detail::MixVoice* v = m.voiceOf(id)) v->volume = clampVolume(volume);
+  });
 }
 
 bool SdlMixerDevice::playing(VoiceId id) const {
-  const Impl& m = *impl_;
-  if (!m.open) {
+  Impl& m = *impl_;
+  if (m.device == 0) {
     m.catchUp();
     return m.timed.playing(id);
   }
-  const int ch = m.channelOf(id);
-  return ch >= 0 && Mix_Playing(ch) != 0;
+  return m.locked([&] { return m.voiceOf(id) != nullptr; });
 }
 
 void SdlMixerDevice::stopAll() {
   Impl& m = *impl_;
-  if (!m.open) {
+  if (m.device == 0) {
     m.catchUp();
     m.timed.stopAll();
     m.timed.clearEvents();
     return;
   }
-  Mix_HaltChannel(-1);
-  std::fill(m.channelVoice.begin(), m.channelVoice.end(), 0);
+  m.locked([&] { std::fill(m.voices.begin(), m.voices.end(), detail::MixVoice{}); });
 }
 
 }  // namespace ll
