@@ -69,15 +69,16 @@ struct Result {
   int slowFrames = 0;                // frames over 16.7 ms
 };
 
-// Pixels a frame fills, per output pixel: the clear and the view's background, then every quad
-// (clipped to the output; a turned one by its own area), and those of them drawn blended.
+// Pixels a frame fills, per output pixel: the clear and the bars beside the view, then every
+// quad (clipped to the output; a turned one by its own area), and those of them drawn blended.
 void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer.sdl(), &ow, &oh);
   const double out = static_cast<double>(ow) * oh;
   if (out <= 0) return;
   const ll::Viewport& v = renderer.lastViewport();
-  double all = out + static_cast<double>(v.w) * v.h, mixed = 0;
+  const double view = std::min(out, static_cast<double>(v.w) * v.h);
+  double all = out + (out - view), mixed = 0;
   for (const ll::DrawCommand& c : renderer.lastCommands()) {
     double area = 0;
     if (c.angle == 0) {
@@ -89,9 +90,7 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
       area = std::min(out, static_cast<double>(c.dst.w) * c.dst.h);
     }
     all += area;
-    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(c.texture, &mode);
-    if (mode != SDL_BLENDMODE_NONE) mixed += area;
+    if (c.blend) mixed += area;
   }
   filled += all / out;
   blended += mixed / out;

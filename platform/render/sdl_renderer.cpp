@@ -154,6 +154,9 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
     cmd.color.a = toSdl(c).a;  // a faded-out object stays hidden
   }
   if (cmd.color.a == 0) return;
+  // Nothing shows through an opaque picture drawn whole at full alpha: no blending (the fill
+  // rate a modest GPU, or a software renderer, spends on a full-screen backdrop halves).
+  cmd.blend = !(tex && tex->opaque && cmd.color.a == 255 && angle == 0);
   cmd.dst = dst;
   cmd.angle = angle;
   cmd.flip = flip;
@@ -205,14 +208,22 @@ void SdlRenderer::buildFrame() {
 }
 
 void SdlRenderer::submitFrame() {
-  // Background: ink everywhere, the camera's colour inside the view.
+  // Background: the camera's colour inside the view, ink in the bars around it; every pixel is
+  // written once.
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
-  SDL_RenderClear(sdl_);
   SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
-  const SDL_Rect viewRect = roundRect(view_);
-  SDL_RenderFillRect(sdl_, &viewRect);
+  SDL_RenderClear(sdl_);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const SDL_Rect v = roundRect(view_);
+  const SDL_Rect bars[4] = {{0, 0, ow, std::max(0, v.y)},
+                            {0, v.y + v.h, ow, std::max(0, oh - (v.y + v.h))},
+                            {0, v.y, std::max(0, v.x), v.h},
+                            {v.x + v.w, v.y, std::max(0, ow - (v.x + v.w)), v.h}};
+  SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
   execute();
   texts_.endFrame();
   textures_.endFrame();
@@ -233,6 +244,7 @@ void SdlRenderer::execute() {
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
       SDL_RenderCopyF(sdl_, c.texture, &c.src, &c.dst);
     else

@@ -19,7 +19,19 @@ struct Decoded {
   SDL_Surface* surface = nullptr;
   std::string error;
   std::uintmax_t bytes = 0;
+  bool opaque = false;
 };
+
+// True when no pixel of the ARGB8888 surface lets anything show through.
+bool allOpaque(const SDL_Surface& s) {
+  if (s.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < s.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+    for (int x = 0; x < s.w; ++x)
+      if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -61,6 +73,7 @@ int decodeWorker(void* data) {
         d.surface = converted;
       }
     }
+    if (d.surface) d.opaque = allOpaque(*d.surface);
   }
   return 0;
 }
@@ -125,7 +138,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];
       if (e.info.texture) SDL_DestroyTexture(e.info.texture);
-      e = {{t, d.surface->w, d.surface->h}, 0};  // loaded, not drawn yet
+      e = {{t, d.surface->w, d.surface->h, d.opaque}, 0};  // loaded, not drawn yet
     } else {
       problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
     }

@@ -22,6 +22,7 @@ namespace ll {
 struct TextureInfo {
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;  // pixels; 100 px to a unit
+  bool opaque = false;  // every pixel fully opaque: drawn without blending where nothing shows through
 };
 
 // Pictures decoded on worker threads while the caller gets on with other work (creating the
