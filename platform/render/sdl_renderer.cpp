@@ -281,8 +281,10 @@ void SdlRenderer::addSprites(const Frame& f) {
     const TextureInfo* tex = picture(s->image);
     const WorldTransform wt = s->object().world();
     Vec2 size = s->size;
-    if (size.x == 0 && size.y == 0)
-      size = (tex && tex != &solid_) ? Vec2{tex->width / 100.0f, tex->height / 100.0f} : Vec2{1, 1};
+    if (size.x == 0 && size.y == 0) {
+      const float perUnit = tex ? 100.0f * tex->storedScale : 100.0f;
+      size = (tex && tex != &solid_) ? Vec2{tex->width / perUnit, tex->height / perUnit} : Vec2{1, 1};
+    }
     const float w = size.x * std::abs(wt.scale.x) * f.ppu, h = size.y * std::abs(wt.scale.y) * f.ppu;
     const Vec2 c = f.world(wt.position + drawOffset(s->object()));
     int flip = SDL_FLIP_NONE;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -20,7 +21,21 @@ struct Decoded {
   std::string error;
   std::uintmax_t bytes = 0;
   bool opaque = false;
+  float storedScale = 1;
 };
+
+// The scale a picture is stored at, from <name>.scale beside <name>.png; 1 without one (or
+// with one that does not hold a scale from 0.01 to 1).
+float storedScaleOf(const std::string& pngFile) {
+  std::string file = pngFile;
+  if (file.size() > 4) file.replace(file.size() - 4, 4, ".scale");
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  if (!f) return 1;
+  float s = 1;
+  const bool read = std::fscanf(f, "%f", &s) == 1;
+  std::fclose(f);
+  return read && s >= 0.01f && s <= 1.0f ? s : 1.0f;
+}
 
 // True when no pixel of the ARGB8888 surface lets anything show through.
 bool allOpaque(const SDL_Surface& s) {
@@ -73,7 +88,10 @@ int decodeWorker(void* data) {
         d.surface = converted;
       }
     }
-    if (d.surface) d.opaque = allOpaque(*d.surface);
+    if (d.surface) {
+      d.opaque = allOpaque(*d.surface);
+      d.storedScale = storedScaleOf(d.file);
+    }
   }
   return 0;
 }
@@ -138,7 +156,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];
       if (e.info.texture) SDL_DestroyTexture(e.info.texture);
-      e = {{t, d.surface->w, d.surface->h, d.opaque}, 0};  // loaded, not drawn yet
+      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque}, 0};  // loaded, not drawn yet
     } else {
       problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
     }

@@ -21,7 +21,10 @@ namespace ll {
 
 struct TextureInfo {
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;  // pixels; 100 px to a unit
+  int width = 0, height = 0;  // pixels; 100 px to a unit, times storedScale
+  // A big soft picture (a sky, a card) may be stored smaller than it is drawn: <name>.scale
+  // beside its PNG says by how much (docs/art.md). Its size in units is width / (100 * this).
+  float storedScale = 1;
   bool opaque = false;  // every pixel fully opaque: drawn without blending where nothing shows through
 };
 
