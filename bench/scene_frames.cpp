@@ -3,8 +3,8 @@
 // run untouched for 5 s. Printed per scene: heap allocations per frame on the main thread (every
 // new and malloc form counted, drawing included; goal 0), and the main thread's CPU time per frame
 // for the logic (engine frame: scripts, tweens, routines, physics, animation, particles) and for
-// building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
-// 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
+// building the draw list, the driver's drawing left out (goal: at most 100 us, 0.6 % of a 60 Hz
+// frame). A scene that moves on by itself (the loading screen) is measured until it does.
 // Also printed: the wall time of the frame that opens the scene with none of its pictures
 // loaded (the scene change's hitch); the overdraw, pixels filled per output pixel (the
 // background included) and how many of them blended; and each frame's wall time from the engine
@@ -48,7 +48,7 @@ const fs::path kAssets = fs::path(LL_BUILD_DIR) / "assets";
 const fs::path kScenes = fs::path(LL_SOURCE_DIR) / "scenes";
 constexpr double kDt = 1.0 / 60.0;
 constexpr int kSettleFrames = 120, kFrames = 300;
-constexpr double kGoalUs = 1e6 / 60.0 * 0.01;
+constexpr double kGoalUs = 100;  // the logic and draw list of a frame, in the heaviest scene too
 
 double threadMicros() {
   timespec t{};
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
                 r.overdraw, r.blended, r.wallMs, r.slowFrames, r.frames);
   }
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
-  std::printf("goal: main-thread CPU per frame <= %.0f us (1 %% of 60 Hz) in every scene; heaviest %s at %.1f us: %s\n",
+  std::printf("goal: main-thread CPU per frame <= %.0f us in every scene; heaviest %s at %.1f us: %s\n",
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
   std::printf("goal: every scene's mean frame wall <= 16.7 ms: %s\n", wallMet ? "met" : "NOT MET");
   ll::engine().reset();

@@ -188,6 +188,7 @@ void SdlRenderer::buildFrame() {
   f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
+  gather();
   addSprites(f);
   addUi(f);
   quads_.assign(world::immediate().quads().begin(), world::immediate().quads().end());
@@ -255,18 +256,33 @@ void SdlRenderer::execute() {
 
 // --- World ---------------------------------------------------------------------------------
 
-void SdlRenderer::addSprites(const Frame& f) {
+void SdlRenderer::gather() {
+  // One walk of the scene for everything drawn: world drawables in tree order, and the objects
+  // with UI (world UI, then screen-fixed).
   world_.clear();
+  worldUi_.clear();
+  fixedUi_.clear();
   world::visitAll([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
+    bool ui = false;
     for (auto& c : o.components()) {
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->enabled() || c->destroyed()) continue;  // the object is active: that is the rest
       const int seq = static_cast<int>(world_.size());
-      if (auto* s = dynamic_cast<const Sprite*>(c.get())) world_.push_back({s->sortingOrder, seq, s, nullptr});
-      else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get()); e && e->liveCount() > 0)
-        world_.push_back({e->sortingOrder, seq, nullptr, e});
+      if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
+        world_.push_back({s->sortingOrder, seq, s, nullptr});
+      } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
+        if (e->liveCount() > 0) world_.push_back({e->sortingOrder, seq, nullptr, e});
+      } else if (!ui) {
+        if (auto* u = dynamic_cast<const UiElement*>(c.get())) {
+          (u->screenFixed() ? fixedUi_ : worldUi_).push_back(&o);
+          ui = true;
+        }
+      }
     }
   });
+}
+
+void SdlRenderer::addSprites(const Frame& f) {
   // Higher sorting order in front; equal orders keep tree order (sorted on it too, as
   // std::stable_sort would allocate a buffer every frame).
   std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -314,16 +330,6 @@ void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {
 // --- UI ------------------------------------------------------------------------------------
 
 void SdlRenderer::addUi(const Frame& f) {
-  worldUi_.clear();
-  fixedUi_.clear();
-  world::visitAll([this](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (auto& c : o.components())
-      if (auto* ui = dynamic_cast<const UiElement*>(c.get()); ui && ui->isActiveAndEnabled()) {
-        (ui->screenFixed() ? fixedUi_ : worldUi_).push_back(&o);
-        return;
-      }
-  });
   for (auto* list : {&worldUi_, &fixedUi_})
     for (const GameObject* o : *list)
       for (auto& c : o->components()) {

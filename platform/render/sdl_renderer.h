@@ -103,6 +103,7 @@ class SdlRenderer {
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
+  void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addUi(const Frame& f);
