@@ -131,6 +131,58 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
   SDL_FreeSurface(surface);
 }
 
+// A picture stored at half its size (<name>.scale) is drawn at its full size in units, and a
+// fully opaque one is drawn without blending unless faded or turned; one with see-through
+// pixels always blends. A .scale file that holds no scale is ignored.
+TEST_F(LazyDrawing, StoredSmallPicturesDrawAtFullSizeAndOpaqueOnesWithoutBlending) {
+  const fs::path assets = fs::path(::testing::TempDir()) / "ll_stored_scale";
+  fs::remove_all(assets);
+  fs::create_directories(assets / "art");
+  fs::copy(fs::path(builtAssetDir()) / "fonts", assets / "fonts");
+  for (const char* name : {"menu_sky", "title"})
+    fs::copy_file(fs::path(builtAssetDir()) / "art" / (std::string(name) + ".png"),
+                  assets / "art" / (std::string(name) + ".png"));
+  std::ofstream(assets / "art" / "menu_sky.scale") << "0.5\n";
+  std::ofstream(assets / "art" / "title.scale") << "big\n";
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    SdlRendererBuild built = SdlRenderer::create(sdl, assets);
+    ASSERT_TRUE(built.renderer) << built.error;
+    const TextureInfo* sky = built.renderer->textures().find("menu_sky");
+    const TextureInfo* title = built.renderer->textures().find("title");
+    ASSERT_TRUE(sky && title);
+    EXPECT_EQ(sky->storedScale, 0.5f);
+    EXPECT_TRUE(sky->opaque);
+    EXPECT_EQ(title->storedScale, 1.0f);
+    EXPECT_FALSE(title->opaque);
+    host.setScreenSize(300, 200);
+    world::createObject("Camera").addComponent<Camera>();  // 10 units tall: 20 px a unit here
+    GameObject& skyObj = world::createObject("Sky");
+    Sprite& skySprite = skyObj.addComponent<Sprite>();
+    skySprite.image = "menu_sky";
+    world::createObject("Title").addComponent<Sprite>().image = "title";
+    host.frame();
+    built.renderer->drawFrame();
+    ASSERT_EQ(built.renderer->lastCommands().size(), 2u);
+    const DrawCommand& drawnSky = built.renderer->lastCommands()[0];
+    EXPECT_NEAR(drawnSky.dst.w, 1600 / 100.0f * 20, 0.5f);  // 16 units, from an 800 px picture
+    EXPECT_EQ(drawnSky.src.w, sky->width);
+    EXPECT_FALSE(drawnSky.blend);
+    EXPECT_TRUE(built.renderer->lastCommands()[1].blend);
+    skySprite.color.a = 0.5f;  // fading: what is below shows through
+    built.renderer->drawFrame();
+    EXPECT_TRUE(built.renderer->lastCommands()[0].blend);
+    skySprite.color.a = 1;
+    skyObj.setLocalRotation({0, 0, 10});  // turned: its corners are not its pixels
+    built.renderer->drawFrame();
+    EXPECT_TRUE(built.renderer->lastCommands()[0].blend);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+  fs::remove_all(assets);
+}
+
 }  // namespace
 }  // namespace ll::test
 
