@@ -105,6 +105,7 @@ void GrownUpsCorner::refresh() {
   // Clearing can be pressed while a train wears a look; with none left it greys out.
   if (GameObject* o = clearLooks.get())
     if (Button* b = o->get<Button>()) {
+      tint(*o, offColor);
       const SettingsStore* s = services().settings;
       bool any = false;
       for (int t = 1; s && t <= kTrainCount && !any; ++t) any = storedTrainLook(*s, t).has_value();
