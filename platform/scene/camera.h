@@ -9,6 +9,10 @@
 
 namespace ll {
 
+// The shape every scene is laid out for, its safe frame: a view 1.5 times as wide as it is
+// high (3:2, 15 x 10 units with the usual half-height of 5).
+inline constexpr float kViewAspect = 1.5f;  // width over height
+
 // Screen shapes (width over height) filled to every edge; outside them, bars fill the rest.
 inline constexpr float kTallestFilledShape = 4.0f / 3.0f;
 inline constexpr float kWidestFilledShape = 21.0f / 9.0f;
@@ -46,7 +50,7 @@ void setAnchorFrame(const AnchorFrame& frame);
 class Camera final : public ComponentOf<Camera> {
  public:
   float halfHeight = 5.0f;  // orthographic half-height in units
-  float aspect = 1.5f;      // view width over height
+  float aspect = kViewAspect;  // view width over height
   Color background{0.62f, 0.85f, 0.96f, 1};
 
   std::string_view typeName() const override { return "Camera"; }
