@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/log/log.h"
 #include "platform/scene/camera.h"
@@ -258,6 +259,25 @@ const Camera& Engine::viewCamera() const {
   return c ? *c : standardCamera();
 }
 
+void Engine::setScreenSize(float w, float h) {
+  auto side = [](float v, float fallback) {
+    if (!std::isfinite(v)) return fallback;
+    return std::clamp(v, 1.0f, kMaxScreenSide);
+  };
+  screenW_ = side(w, 1500);
+  screenH_ = side(h, 1000);
+  updateAnchorFrame();
+}
+
+void Engine::setScreenInsets(const ScreenInsets& insets) {
+  auto inset = [](float v, float side) { return std::isfinite(v) ? std::clamp(v, 0.0f, side * 0.25f) : 0.0f; };
+  insets_ = {inset(insets.left, screenW_), inset(insets.top, screenH_), inset(insets.right, screenW_),
+             inset(insets.bottom, screenH_)};
+  updateAnchorFrame();
+}
+
+void Engine::updateAnchorFrame() const { setAnchorFrame(viewCamera().anchorFrameFor(screenW_, screenH_, insets_)); }
+
 Vec3 Engine::screenToWorld(Vec2 screen) const { return viewCamera().screenToWorld(screen, screenW_, screenH_); }
 
 Vec2 Engine::worldToScreen(Vec3 world) const { return viewCamera().worldToScreen(world, screenW_, screenH_); }
@@ -288,6 +308,7 @@ void Engine::frame(double realDt) {
   setRoutineClocks({time_.gameTime(), time_.realTime(), time_.frame()});
 
   replacePendingScene();            // 1
+  updateAnchorFrame();
   input_.beginFrame();              // 2
   runStages(FrameStage::Pointer, time_.deltaTime());  // 3
   runFixedSteps();                  // 4

@@ -20,6 +20,7 @@
 #include "platform/loop/time.h"
 #include "platform/loop/world.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_build.h"
 #include "platform/scene/scene_host.h"
@@ -72,9 +73,17 @@ class Engine final : public SceneHost {
   TweenSystem& tweens() { return tweens_; }
   RoutineScheduler& routines() { return routines_; }
   ImmediateDraw& immediate() { return immediate_; }
-  void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
+  // The screen's size in pixels: a side that is not a number, below 1 or above kMaxScreenSide
+  // is held to those limits, so no view is ever divided by zero.
+  static constexpr float kMaxScreenSide = 16384;
+  void setScreenSize(float w, float h);
   float screenWidth() const { return screenW_; }
   float screenHeight() const { return screenH_; }
+  // The device's insets at the screen's edges, in pixels (the browser's safe-area insets).
+  void setScreenInsets(const ScreenInsets& insets);
+  const ScreenInsets& screenInsets() const { return insets_; }
+  // Works out the anchor rectangles of screen-fixed UI again (each frame does it by itself).
+  void updateAnchorFrame() const;
   // Screen pixel <-> world, through the main camera's fit.
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
@@ -128,6 +137,7 @@ class Engine final : public SceneHost {
   RoutineScheduler routines_;
   ImmediateDraw immediate_;
   float screenW_ = 1500, screenH_ = 1000;
+  ScreenInsets insets_;
   double fixedAccumulator_ = 0;
 
   std::vector<Behaviour*> behaviours_;  // creation order; nulls are swept
