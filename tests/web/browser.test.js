@@ -148,6 +148,14 @@ test("a 20 : 9 phone is filled to its side edges, no bars", async () => {
     }
   assert.equal(png.width, 915 * h.VIEWPORT.deviceScaleFactor);
   assert.deepEqual(barred, [], "the side columns show the game's picture");
+  // A notch on the left (the page's safe-area inset): the exit button moves in by as much.
+  const before = await h.pointOf(page, "UI/ExitButton");
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { left: 40, leftMax: 40 } });
+  const frames = await page.evaluate(() => Module._ll_web_frames());
+  await h.waitFor(page, (f) => Module._ll_web_frames() > f + 60, frames);
+  const after = await h.pointOf(page, "UI/ExitButton");
+  assert.ok(Math.abs(after.x - before.x - 40) < 2, `the exit button moved from ${before.x} to ${after.x}`);
   await context.close();
 });
 
