@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "game/state/language.h"
 #include "app/scenario/object_path.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
@@ -112,6 +113,27 @@ bool makeWindowAndRenderer(Game& g) {
   return true;
 }
 
+// The browser's languages, best first (navigator.languages: "de-DE", "en" ...).
+std::vector<std::string> browserLanguages() {
+  char list[512] = {};
+  EM_ASM({
+    var l = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    stringToUTF8(Array.prototype.join.call(l, ","), $0, $1);
+  }, list, static_cast<int>(sizeof list));
+  std::vector<std::string> out;
+  std::string one;
+  for (const char* c = list;; ++c) {
+    if (*c == ',' || *c == 0) {
+      if (!one.empty()) out.push_back(one);
+      one.clear();
+      if (*c == 0) break;
+    } else {
+      one += *c;
+    }
+  }
+  return out;
+}
+
 bool start(Game& g) {
   if (!makeWindowAndRenderer(g)) return false;
 
@@ -128,6 +150,8 @@ bool start(Game& g) {
   g.ads->attach(*g.renderer);
   ll::services() = ll::Services{g.settings.get(), g.ads.get(), &g.app, &g.reachability};
 
+  ll::game::setDeviceLanguages(browserLanguages());
+  ll::game::loadTextTables(kAssetDir);
   ll::resetRunState();
   ll::installPhysics();
   g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));

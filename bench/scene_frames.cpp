@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/language.h"
 #include "bench/alloc_counter.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/audio_device.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
   SDL_GetRendererInfo(renderer.sdl(), &info);
   std::printf("drawing with SDL's %s renderer at 960 x 640\n", info.name);
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  ll::game::loadTextTables(kAssets);
   const ll::SceneLoadOptions options{kScenes, &catalog};
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
     renderer.preparePictures(ll::picturesNamedIn(n, options));
