@@ -390,7 +390,7 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   // The size this text was shrunk to before, in this box; most texts fit at full size and are
   // never remembered.
   int lineHeight = fullHeight;
-  const FitProbe probe{text.text, fullHeight, wrap, static_cast<int>(r.h), text.bold};
+  const FitProbe probe{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold};
   if (auto it = fits_.find(probe); it != fits_.end()) lineHeight = it->second;
   const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
   auto fits = [&](int w, int h) { return (r.h <= 0 || h <= r.h) && (wrap == 0 || w <= wrap); };
@@ -398,7 +398,7 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   auto placed = [&](SDL_FRect drawn) {
     if (lineHeight != fullHeight && fits_.find(probe) == fits_.end()) {
       if (fits_.size() >= 256) fits_.clear();  // texts that keep changing (a count) stay few
-      fits_.emplace(FitKey{text.text, fullHeight, wrap, static_cast<int>(r.h), text.bold}, lineHeight);
+      fits_.emplace(FitKey{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold}, lineHeight);
     }
     if (textPlacements_.size() < kMaxTextPlacements) textPlacements_.push_back({&text, r, drawn, lineHeight, fullHeight});
   };

@@ -156,12 +156,15 @@ class SdlRenderer {
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;
   static constexpr std::size_t kMaxTextPlacements = 512;
-  // The line height a text was shrunk to, by its words, full line height, box and boldness.
-  using FitKey = std::tuple<std::string, int, int, int, bool>;
-  using FitProbe = std::tuple<std::string_view, int, int, int, bool>;
+  // The line height a text was shrunk to, by its words, full and smallest line heights, box
+  // and boldness.
+  using FitKey = std::tuple<std::string, int, int, int, int, bool>;
+  using FitProbe = std::tuple<std::string_view, int, int, int, int, bool>;
   struct FitLess {
     using is_transparent = void;
-    static FitProbe view(const FitKey& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k)}; }
+    static FitProbe view(const FitKey& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k), std::get<5>(k)};
+    }
     static const FitProbe& view(const FitProbe& p) { return p; }
     template <class A, class B>
     bool operator()(const A& a, const B& b) const { return view(a) < view(b); }

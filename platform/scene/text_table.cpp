@@ -44,14 +44,10 @@ std::vector<std::string> TextTables::load(const std::filesystem::path& dir, cons
       warnings.push_back(file.string() + ": damaged (not a JSON object of texts); its texts come from the fallback");
       continue;
     }
+    // A value that is not text counts as missing: the fallback's shows, and check() names it.
     Table t;
-    std::vector<std::string> notText;
-    for (auto it = j.begin(); it != j.end(); ++it) {
+    for (auto it = j.begin(); it != j.end(); ++it)
       if (it.value().is_string()) t.emplace(it.key(), it.value().get<std::string>());
-      else notText.push_back(it.key());
-    }
-    if (!notText.empty())
-      warnings.push_back(file.string() + ": not texts, so from the fallback: " + keyList(notText));
     tables_.emplace(code, std::move(t));
   }
   for (std::string& w : check()) warnings.push_back(std::move(w));
@@ -88,10 +84,12 @@ std::vector<std::string> TextTables::check() {
       if (it->second.find(key) == it->second.end()) lacking.push_back(key);
     for (const auto& [key, text] : it->second)
       if (fallback->find(key) == fallback->end()) unknown.push_back(key);
-    if (!lacking.empty())
-      warnings.push_back(files_[i] + ": lacks " + keyList(lacking) + "; those texts come from " + files_.front());
+    // One warning per file, naming every key at fault.
+    std::string w;
+    if (!lacking.empty()) w = "lacks " + keyList(lacking) + " (shown from " + files_.front() + ")";
     if (!unknown.empty())
-      warnings.push_back(files_[i] + ": keys that " + files_.front() + " does not have, never shown: " + keyList(unknown));
+      w += (w.empty() ? "" : "; ") + ("has keys that " + files_.front() + " does not, never shown: " + keyList(unknown));
+    if (!w.empty()) warnings.push_back(files_[i] + ": " + w);
   }
   return warnings;
 }
