@@ -29,6 +29,9 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   // The language button: its text shows the chosen language's own name; a tap moves on to the
   // next language, stored as the grown-ups' choice.
   ObjectRef languageChoice;
+  // "Clear the painted trains": removes every stored train look (and nothing else); it can be
+  // pressed while a look is stored.
+  ObjectRef clearLooks;
   Color onColor{0.3f, 0.72f, 0.3f, 1};
   Color offColor{0.8f, 0.82f, 0.86f, 1};
 
@@ -42,6 +45,7 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   void ToggleSounds();
   void SetLimit(int minutes);  // one of kPlayLimits; any other value is ignored
   void NextLanguage();
+  void ClearPaintedTrains();
 
  private:
   void refresh();
