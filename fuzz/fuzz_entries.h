@@ -16,6 +16,7 @@
 #include "app/scenario/scenario.h"
 #include "game/state/language.h"
 #include "platform/audio/synth.h"
+#include "platform/host/set_up.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/text_table.h"
 #include "platform/services/settings.h"
@@ -35,6 +36,7 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 
 // A scene file as the game reads it; prefabs come from prefabsRoot/prefabs/.
 inline void sceneFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& prefabsRoot) {
+  setUpEngine();  // every module's components, as the game reads them
   // The shipped text tables, as the game reads them beside the scenes (the keys scene files name).
   static const bool textsRead = [&] {
     if (!texts().loaded())
