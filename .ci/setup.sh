@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need (idempotent): clang and
 # its runtime libraries for the fuzzers, Xvfb and xdotool for the desktop game in a real X server.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev
   libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin fonts-quicksand
   clang libclang-rt-dev xvfb xauth xdotool)
