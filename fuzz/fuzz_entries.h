@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -50,14 +51,16 @@ inline void sceneFile(const std::uint8_t* data, std::size_t size, const std::fil
 }
 
 // A settings file read at start-up; whatever it held, what is read back after a set is what
-// was set, and a fresh read of the saved file agrees.
+// was set, and a fresh read of the saved file agrees. A file that is not ours to rewrite is
+// left byte for byte as it was, and the set lives in memory.
 inline void settingsFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "settings.txt";
   std::error_code ec;
   std::filesystem::remove(folder / "settings.txt.damaged", ec);
+  const std::string original(textOf(data, size));
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(original.data(), static_cast<std::streamsize>(original.size()));
   }
   int before = 0;
   {
@@ -66,6 +69,12 @@ inline void settingsFile(const std::uint8_t* data, std::size_t size, const std::
     check(s.hasKey("LevelPassed") || before == 0, "an absent key reads 0");
     s.setInt("PreviousLevel", 3);
     check(s.getInt("PreviousLevel") == 3, "a set value reads back");
+    if (s.memoryOnly()) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      check(now == original, "a file kept in memory only is left as it was");
+      return;
+    }
   }
   FileSettings again(file);
   check(again.getInt("PreviousLevel") == 3, "a saved value survives a fresh read");
