@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "game/state/language.h"
 #include "app/scenario/object_path.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
+#include "platform/host/set_up.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
@@ -137,6 +139,27 @@ bool makeWindowAndRenderer(Game& g) {
   return true;
 }
 
+// The browser's languages, best first (navigator.languages: "de-DE", "en" ...).
+std::vector<std::string> browserLanguages() {
+  char list[512] = {};
+  EM_ASM({
+    var l = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    stringToUTF8(Array.prototype.join.call(l, ","), $0, $1);
+  }, list, static_cast<int>(sizeof list));
+  std::vector<std::string> out;
+  std::string one;
+  for (const char* c = list;; ++c) {
+    if (*c == ',' || *c == 0) {
+      if (!one.empty()) out.push_back(one);
+      one.clear();
+      if (*c == 0) break;
+    } else {
+      one += *c;
+    }
+  }
+  return out;
+}
+
 bool start(Game& g) {
   if (!makeWindowAndRenderer(g)) return false;
 
@@ -153,6 +176,8 @@ bool start(Game& g) {
   g.ads->attach(*g.renderer);
   ll::services() = ll::Services{g.settings.get(), g.ads.get(), &g.app, &g.reachability};
 
+  ll::game::setDeviceLanguages(browserLanguages());
+  ll::game::loadTextTables(kAssetDir);
   ll::resetRunState();
   ll::installPhysics();
   g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
@@ -284,6 +309,7 @@ int main() {
   // With "?log" in the page's address the game's lines go to the browser console (the browser
   // test reads them there); the engine's own warnings and errors always do.
   ll::log::setEcho(EM_ASM_INT({ return new URLSearchParams(location.search).has('log') ? 1 : 0; }) != 0);
+  ll::setUpEngine();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

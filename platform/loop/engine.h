@@ -7,6 +7,7 @@
 // the engine's tests). Scripts and modules reach the running game through
 // platform/loop/world.h, which does not change when the engine's insides do.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,14 +152,12 @@ class Engine final : public SceneHost {
   std::function<Vec2(const GameObject&)> aimPoint_;
   std::uint64_t sceneSerial_ = 0;
   std::vector<Behaviour*> scratch_;
+
+  // The scenes the queries search: kept objects first, then the current scene.
+  std::array<const Scene*, 2> inPlay() const { return {kept_.get(), scene_.get()}; }
 };
 
+// The one engine of the process. Its modules join it in setUpEngine (platform/host/set_up.h).
 Engine& engine();
-
-namespace detail {
-// Puts the modules that plug into the frame (pointer picking) into a new engine. Defined where
-// the modules are put together (platform/host/modules.cpp).
-void installEngineModules(Engine& engine);
-}  // namespace detail
 
 }  // namespace ll
