@@ -6,12 +6,14 @@
 #include "game/flow/shell/show_ads_script.h"
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/log/log.h"
 #include "platform/loop/time.h"
 #include "platform/loop/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
 #include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -21,6 +23,7 @@ namespace {
 
 using Row = std::array<int, mainScriptDecoration::kOptions>;
 constexpr int kNone = -1;  // no effect: no particles, no sound
+constexpr const char* kPlainColourSound = "paint";
 
 // The effect played when an option is shown: 0 ... 4 name particle ... particle4.
 constexpr Row kColourEffects{0, 1, 2, 3, kNone, 4, 0, 1, 2, 3};
@@ -58,7 +61,7 @@ GameObject* mainScriptDecoration::decalGroup() const {
 }
 
 void mainScriptDecoration::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (GameObject* g = tyreGroup())
     if (GameObject* first = g->child(0)) first->setActive(true);
   trainSelection();
@@ -89,7 +92,10 @@ void mainScriptDecoration::TrainColor() {
   markFirstUse(count);
   color = color + 1;
   if (GameObject* g = colourGroup()) showOption(*g, color);
-  playEffectAt(kColourEffects[static_cast<std::size_t>(color)]);
+  const int effect = kColourEffects[static_cast<std::size_t>(color)];
+  playEffectAt(effect);
+  // The one colour with no effect still answers with a soft brush of paint.
+  if (effect == kNone) playSound(kPlainColourSound);
   if (color == kOptions - 1) color = -1;
 }
 

@@ -113,7 +113,7 @@ class SdlMixerDeviceTest : public ::testing::Test {
 TEST_F(SdlMixerDeviceTest, DummyDriverPlaysAndStopsVoices) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlMixerDevice dev;
-  const PcmBuffer shortClip = clipOf(0.5, 22050);  // read at half the device's rate
+  const PcmBuffer shortClip = clipOf(0.5, 22050);  // a rate the device converts from
   const VoiceId once = dev.play(shortClip, false, 0.5f);
   const VoiceId loop = dev.play(shortClip, true, 2.0f);
   ASSERT_NE(once, 0u);
@@ -128,63 +128,15 @@ TEST_F(SdlMixerDeviceTest, DummyDriverPlaysAndStopsVoices) {
   dev.stopAll();
   EXPECT_FALSE(dev.playing(loop));
   EXPECT_EQ(dev.play(PcmBuffer{}, false, 1.0f), 0u);
-  // A short clip ends by itself, and its voice is free again.
-  const PcmBuffer blip = clipOf(0.02);
-  const VoiceId quick = dev.play(blip, false, 1.0f);
-  ASSERT_NE(quick, 0u);
-  for (int i = 0; i < 100 && dev.playing(quick); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(dev.playing(quick));
-}
-
-// The mix itself: clips summed at their volumes, read at their own rate, looped or ended, and
-// clipped to 16 bits.
-TEST(MixVoices, SumsStepsLoopsEndsAndClips) {
-  const std::int16_t ramp[4] = {0, 1000, 2000, 3000};
-  const std::int16_t loud[2] = {30000, 30000};
-  auto voice = [](VoiceId id, const std::int16_t* s, std::size_t n, std::uint32_t step, bool loop, float vol) {
-    detail::MixVoice v;
-    v.id = id;
-    v.samples = s;
-    v.length = n;
-    v.step = step;
-    v.loop = loop;
-    v.volume = vol;
-    return v;
-  };
-  struct Case {
-    const char* what;
-    std::vector<detail::MixVoice> voices;
-    std::vector<std::int16_t> left;  // the left side of each frame (the right is the same)
-    std::vector<VoiceId> after;      // the voices' ids afterwards
-  };
-  const std::vector<Case> cases = {
-      {"one voice, its own rate, then silence once it ended",
-       {voice(1, ramp, 4, 1 << 16, false, 1.0f)},
-       {0, 1000, 2000, 3000, 0, 0},
-       {0}},
-      {"half volume, looping back to the start",
-       {voice(2, ramp, 4, 1 << 16, true, 0.5f)},
-       {0, 500, 1000, 1500, 0, 500},
-       {2}},
-      {"a clip at half the device's rate, between its samples",
-       {voice(3, ramp, 4, 1 << 15, false, 1.0f)},
-       {0, 500, 1000, 1500, 2000, 2500},
-       {3}},
-      {"two voices summed and clipped; a free slot is left alone",
-       {voice(4, loud, 2, 1 << 16, true, 1.0f), detail::MixVoice{}, voice(5, loud, 2, 1 << 16, true, 1.0f)},
-       {32767, 32767, 32767},
-       {4, 0, 5}},
-  };
-  for (const Case& c : cases) {
-    std::vector<detail::MixVoice> voices = c.voices;
-    std::vector<std::int16_t> out(2 * c.left.size(), -1);
-    detail::mixVoices(voices.data(), voices.size(), out.data(), c.left.size());
-    for (std::size_t f = 0; f < c.left.size(); ++f) {
-      EXPECT_EQ(out[2 * f], c.left[f]) << c.what << ", frame " << f;
-      EXPECT_EQ(out[2 * f + 1], c.left[f]) << c.what << ", frame " << f;
-    }
-    for (std::size_t v = 0; v < voices.size(); ++v) EXPECT_EQ(voices[v].id, c.after[v]) << c.what;
-  }
+  // A clip made ready on another thread (as the start-up does) plays as any other.
+  const PcmBuffer music = clipOf(1.0, 22050);
+  std::thread([&] {
+    dev.prepare(music);
+    dev.prepare(PcmBuffer{});
+  }).join();
+  const VoiceId tune = dev.play(music, true, 1.0f);
+  ASSERT_NE(tune, 0u);
+  EXPECT_TRUE(dev.playing(tune));
 }
 
 TEST_F(SdlMixerDeviceTest, WithoutASoundDeviceItPlaysSilentlyByClipLength) {

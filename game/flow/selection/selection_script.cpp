@@ -8,11 +8,13 @@
 #include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/show_ads_script.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/loop/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -23,12 +25,13 @@ constexpr float kStartGlideSeconds = 1.0f;  // to a newly unlocked train
 constexpr float kReturnGlideSeconds = 0.3f; // back to where the child left off
 constexpr float kArrowGlideSeconds = 1.0f;
 constexpr int kMenuScene = 0;
+constexpr const char* kNewTrainSound = "fanfare";  // as a newly unlocked train glides in
 
 bool inRange(int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 }  // namespace
 
 void SelectionScript::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   index = 0;
   stop = false;
@@ -106,6 +109,7 @@ void SelectionScript::update() {
   } else if (startTranslate) {
     startTranslate = false;
     const int lp = levelPassed;
+    playSound(kNewTrainSound);
     glide(lp, kStartGlideSeconds, [this, lp] {
       index = lp;
       activeButton();
