@@ -108,6 +108,7 @@ void PaintedTrainPicture::start() {
       img.image = l.sprite->image;
       img.color = c;
       img.size = size * k;
+      img.flipX = flip;
     }
   }
   painted_ = true;

@@ -21,10 +21,10 @@ class PaintedTrainPicture final : public Script<PaintedTrainPicture> {
   // switched off, so its children (this one among them) stay.
   ObjectRef plain;
   float scale = 1;  // the painted train's size against the decoration's
-  // UI pictures (under a canvas) or sprites; sprites add their layer's order to sortingOrder,
-  // and `mirror` turns them to face right as the plain pictures do (the decoration's face left).
+  // UI pictures (under a canvas) or sprites; sprites add their layer's order to sortingOrder.
   bool sprites = false;
   int sortingOrder = 0;
+  // Mirrors the train to face right, as the plain pictures do (the decoration's face left).
   bool mirror = false;
   Color tint{1, 1, 1, 1};  // times each layer's colour (the sleeping shed dims its trains)
 
