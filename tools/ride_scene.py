@@ -275,7 +275,7 @@ def stop_painted_train():
     (docs/little-hands.md): the ride's layered train, drawn at the plain picture's size and
     turned to face the cow."""
     return obj("Painted", [-1.3, -0.34], [{"script": "PaintedTrainPicture", "layers": "Train/Holder/Look",
-                                          "plain": "../Trains", "scale": R(1.9 / 6),
+                                          "plain": ["../Trains"], "scale": R(1.9 / 6),
                                           "mirror": True}])
 
 def little_hands():
