@@ -15,9 +15,11 @@
 #include <unistd.h>
 
 #include "app/scenario/scenario.h"
+#include "game/state/language.h"
 #include "platform/audio/synth.h"
 #include "platform/host/set_up.h"
 #include "platform/scene/scene_file.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/settings.h"
 
 namespace ll::fuzz {
@@ -36,6 +38,13 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 // A scene file as the game reads it; prefabs come from prefabsRoot/prefabs/.
 inline void sceneFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& prefabsRoot) {
   setUpEngine();  // every module's components, as the game reads them
+  // The shipped text tables, as the game reads them beside the scenes (the keys scene files name).
+  static const bool textsRead = [&] {
+    if (!texts().loaded())
+      texts().load(prefabsRoot.parent_path() / "assets" / "texts", {game::kLanguages.begin(), game::kLanguages.end()});
+    return true;
+  }();
+  (void)textsRead;
   SceneBuild build = loadSceneText("Fuzzed", textOf(data, size), SceneLoadOptions{prefabsRoot, nullptr});
   // Either a scene or a reason, never both, never neither.
   check(static_cast<bool>(build.scene) != !build.error.empty(), "a scene build has a scene or an error");
