@@ -16,6 +16,9 @@ OUTER = LANE + WALL
 FACE = WALL - WT / 2
 A, S0, S1, M, F0, F1 = 4.0, 5.6, 11.6, 22.0, 23.9, 30.4
 JUNCTION = F1 - 1.4
+# The train's box (its top 0.6 above its centre) enters this zone with its centre at about 5.8,
+# the last height at which a deflector switched on ahead of it still guides it into its lane.
+CHANGE_ENDS = S0 + 0.9
 RESET = 26.0
 # The train starts on the lead-in; the camera keeps to the height of a point AHEAD units in
 # front of the train's centre (Train/CameraTarget). With the view's half-height of 5 the train
@@ -91,6 +94,9 @@ def half(o, which):
     # The junction zone of the next half, where the merge ends: it opens the change early, so
     # there are a few seconds to press before the switch.
     kids.append(trigger("Junction", [0, y(JUNCTION)], [1.2, 0.6]))
+    # Where the open change ends unused: the train's front is at the switch. A press later than
+    # this would switch the deflector on under the train and push it out between two lanes.
+    kids.append(trigger("ChangeEnds", [0, y(CHANGE_ENDS)], [1.2, 0.2]))
     # Pictures: the fixed track, and pale hints of the three ways through the switch.
     kids.append(rails("Rails", (0, y(0)), (0, y(S0 - TRAIN_HALF))))
     kids.append(rails("Rails", (0, y(S1 - TRAIN_HALF)), (0, y(F1))))
@@ -226,7 +232,7 @@ def scene():
             {"name": "TrainTurnRight", "loop": False, "length": 0.8, "tracks": [
                 {"path": "Holder", "property": "rotation.z", "keys": [[0, 0], [0.3, -15], [0.8, 0]]}]}]},
         {"type": "AudioSource", "clip": "whistle", "playOnStart": True, "volume": 0.8},
-        {"script": "triggerScript", "objName": "Junction"},
+        {"script": "triggerScript", "objName": "Junction", "closeName": "ChangeEnds"},
         {"script": "TrainTriggerScript", "gameOverPopUp": "UI/StopPopUp"},
         {"script": "ScriptTrigger", "objName": "SegmentMarker", "ColliderForInstantiate": "Templates/Segment"},
         {"script": "LeanWithMotion", "Picture": "Train/Holder"}],
