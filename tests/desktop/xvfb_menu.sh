@@ -67,7 +67,7 @@ sleep 2                               # the fade into the menu
 key Escape                            # the exit question
 wait_for "Exit Button Pressed"
 sleep 0.5
-click 510 454                         # Yes (570, 630)
+click 834 464                         # Yes, the door (1020, 645)
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the game did not quit after Yes"
 set +e
