@@ -18,6 +18,7 @@ namespace ll::game {
 void HoldHomeButton::start() {
   held_ = 0;
   leaving_ = false;
+  hint_ = -1;
   showRing(0);
 }
 
@@ -46,9 +47,41 @@ void HoldHomeButton::update() {
       held = b->contains(b->screenFixed() ? cam->screenToView(screen, w, h) : Vec2{world.x, world.y});
     }
   }
-  held_ = held ? held_ + world::time().unscaledDeltaTime() : 0.0;
-  showRing(progress());
+  const double dt = world::time().unscaledDeltaTime();
+  if (!held && held_ > 0) {
+    // Let go too soon: the ring shows the way (fills on a little, then empties).
+    hint_ = 0;
+    hintFrom_ = progress();
+    hintSounded_ = false;
+  }
+  held_ = held ? held_ + dt : 0.0;
+  if (held) {
+    hint_ = -1;
+    showRing(progress());
+  } else if (hint_ >= 0) {
+    hint_ += dt;
+    float p = 0;
+    const float top = std::max(hintFrom_, kHintFill);
+    if (hint_ < kHintFillSeconds) {
+      p = hintFrom_ + (top - hintFrom_) * static_cast<float>(hint_ / kHintFillSeconds);
+    } else if (hint_ < kHintFillSeconds + kHintEmptySeconds) {
+      if (!hintSounded_) playSound(shortSound);
+      hintSounded_ = true;
+      p = top * static_cast<float>(1.0 - (hint_ - kHintFillSeconds) / kHintEmptySeconds);
+    } else {
+      hint_ = -1;
+    }
+    showRing(p);
+  } else {
+    showRing(0);
+  }
   if (held && held_ >= holdSeconds) leave();
+}
+
+void HoldHomeButton::playSound(const SoundName& sound) {
+  if (sound.name.empty()) return;
+  if (const PcmBuffer* clip = soundBank().find(sound.name))
+    audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
 }
 
 void HoldHomeButton::showRing(float p) {
@@ -63,9 +96,7 @@ void HoldHomeButton::showRing(float p) {
 void HoldHomeButton::leave() {
   leaving_ = true;
   showRing(1);
-  if (!leaveSound.name.empty())
-    if (const PcmBuffer* clip = soundBank().find(leaveSound.name))
-      audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+  playSound(leaveSound);
   LoadingScene::LoadScene(homeScene);
 }
 
@@ -77,7 +108,8 @@ const bool registered = [] {
       .field("holdSeconds", &H::holdSeconds)
       .field("homeScene", &H::homeScene)
       .field("backKey", &H::backKey)
-      .field("leaveSound", &H::leaveSound);
+      .field("leaveSound", &H::leaveSound)
+      .field("shortSound", &H::shortSound);
   return true;
 }();
 }  // namespace

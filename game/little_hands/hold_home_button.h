@@ -2,7 +2,8 @@
 // The way back to the selection from every building and play scene: a small home button in a
 // corner that acts only when held (a ring of dots lights up around it while it is held, so a
 // stray tap never leaves the scene), and the back key, which goes at once. Both ask for the
-// selection through the loading screen.
+// selection through the loading screen. A hold let go too soon shows what is wanted: the ring
+// goes on filling a little, then empties with a soft sound.
 
 #include <vector>
 
@@ -26,20 +27,32 @@ class HoldHomeButton final : public Script<HoldHomeButton> {
   bool backKey = true;
   // Played as the hold completes.
   SoundName leaveSound{"whoosh"};
+  // Played as the ring empties after a hold let go too soon.
+  SoundName shortSound{"ring_empty"};
+  // After a hold let go too soon the ring fills on to this share, then empties.
+  static constexpr float kHintFill = 1.0f / 3.0f;
+  static constexpr double kHintFillSeconds = 0.3, kHintEmptySeconds = 0.45;
 
   void start() override;
   void update() override;
 
   // How far the hold has come, 0 ... 1.
   float progress() const;
+  // The ring shows a hold let go too soon.
+  bool hinting() const { return hint_ >= 0; }
   bool leaving() const { return leaving_; }
 
  private:
   void leave();
   void showRing(float p);
 
+  void playSound(const SoundName& sound);
+
   double held_ = 0;
   bool leaving_ = false;
+  double hint_ = -1;       // seconds into the ring's lesson after a short hold; -1: none
+  float hintFrom_ = 0;     // the ring's share when the lesson began
+  bool hintSounded_ = false;
 };
 
 }  // namespace ll::game
