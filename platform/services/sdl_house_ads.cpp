@@ -12,9 +12,9 @@ namespace ll {
 
 namespace {
 
-// The adverts are laid out in the standard 15 x 10 view, whatever a scene's camera does.
-constexpr float kViewAspect = 1.5f;
-constexpr float kViewHeight = 10.0f;
+// The adverts are laid out in the standard 15 x 10 view (kViewAspect), whatever a scene's
+// camera does.
+constexpr float kViewHeight = 10.0f;  // units
 
 float pixelsPerUnit(float screenW, float screenH) { return fitView(kViewAspect, screenW, screenH).h / kViewHeight; }
 
@@ -47,8 +47,9 @@ bool HouseAds::record(Call call, bool served) {
   lastOptions_ = adRequestOptions(settings_);
   if (requests_.size() >= kMaxRemembered) requests_.erase(requests_.begin(), requests_.begin() + kMaxRemembered / 2);
   requests_.push_back({call, lastOptions_, served});
-  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "house ads: %s%s (%s, child-directed)", callName(call),
-               served ? "" : " refused", lastOptions_.personalised ? "personalised" : "non-personalised");
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "house ads: %s%s (%s, %s)", callName(call), served ? "" : " refused",
+               lastOptions_.personalised ? "personalised" : "non-personalised",
+               lastOptions_.childDirected ? "child-directed" : "not child-directed");
   return served;
 }
 

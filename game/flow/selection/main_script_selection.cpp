@@ -4,6 +4,7 @@
 #include "game/state/game_manager.h"
 #include "game/flow/selection/selection_script.h"
 #include "game/flow/shell/show_ads_script.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -12,7 +13,7 @@ namespace {
 constexpr int kEngineScene = 3;
 }  // namespace
 
-void mainScriptSelection::start() { setMainCameraAspect(1.5f); }
+void mainScriptSelection::start() { setMainCameraAspect(kViewAspect); }
 
 void mainScriptSelection::chooseTrain(int n) {
   // A swipe that ends on the train in the rim steps the strip; it does not choose.
