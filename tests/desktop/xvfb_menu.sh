@@ -54,7 +54,7 @@ key() { xdotool key --window "$win" "$1"; }
 
 wait_for "Not initialize"             # the first run: the notice is up, no adverts yet
 sleep 0.5
-click 539 490                         # the notice's accept button (610, 680)
+click 539 482                         # the notice's accept button (610, 670)
 wait_for "initialize"
 sleep 0.5
 click 640 346                         # Play (750, 480)
