@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -47,6 +49,7 @@ Split startOnce() {
   ll::OffscreenRenderer screen(1920, 1280, kAssets);
   const auto t2 = clock::now();
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  ll::game::loadTextTables(kAssets);
   ll::engine().setScreenSize(1920, 1280);
   ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &catalog}));
   ll::engine().loadScene("MainMenu");
@@ -66,6 +69,7 @@ Split startOnce() {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   std::vector<Split> runs;
   for (int i = 0; i < 7; ++i) runs.push_back(startOnce());
   if (runs.front().total < 0) return 1;

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "app/scenario/object_path.h"
 #include "game/flow/loading/loading_scene.h"
 #include "game/flow/shell/parental_gate.h"
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
@@ -16,6 +18,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/services.h"
 
 namespace ll::scenario {
@@ -95,6 +98,24 @@ class BothAdServices final : public AdService {
 
 }  // namespace
 
+bool parseScreenSize(std::string_view text, int& w, int& h, std::string& error) {
+  const std::size_t x = text.find('x');
+  auto side = [](std::string_view part, int& out) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && !part.empty();
+  };
+  if (x == std::string_view::npos || !side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) {
+    error = "expected WIDTHxHEIGHT in pixels, such as 2340x1080";
+    return false;
+  }
+  if (w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide || h > kMaxScreenSide) {
+    error = "each side must be " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
+            " pixels, got " + std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  return true;
+}
+
 std::string formatFailure(const std::string& file, const Failure& f) {
   // The line and the message echo the file's words: shown escaped and cut, so nothing in a
   // scenario reaches the terminal as a control sequence.
@@ -116,7 +137,7 @@ void ScenarioRunner::startRun() {
   both_.reset();
   house_.reset();
   host_.restart();
-  host_.setScreenSize(kScreenWidth, kScreenHeight);
+  host_.setScreenSize(options_.screenWidth, options_.screenHeight);
   host_.useScenes(options_.scenes);
   log::clear();
   resetRunState();
@@ -126,6 +147,7 @@ void ScenarioRunner::startRun() {
   defaultAudioDevice().reset();
   setAudioDevice(nullptr);
   services() = Services{settings_, ads_.get(), &app_, &net_};
+  game::showStartLanguage();  // the stored choice is readable now
   useAdvertCards(cards_);
   pointer_ = {};
   logMark_ = 0;
@@ -252,7 +274,19 @@ std::string ScenarioRunner::answerGate(GameObject& gateObject, bool wrong) {
   const game::ParentalGate* gate = gateObject.get<game::ParentalGate>();
   if (!gate) return "the object carries no ParentalGate";
   if (!gate->showing()) return "the gate is not showing";
-  std::string digits = gate->answer();
+  // Read as a grown-up reads it: the shown words, each one the chosen language's word for a digit.
+  const Text* question = gate->question.get();
+  if (!question) return "the gate shows no question";
+  std::string digits;
+  std::istringstream words(question->text);
+  for (std::string word; words >> word;) {
+    int digit = -1;
+    for (int d = 0; d <= 9 && digit < 0; ++d)
+      if (texts().get(game::ParentalGate::digitKey(d)) == word) digit = d;
+    if (digit < 0) return "the question " + quote(question->text) + " holds " + quote(word) + ", no number word of \"" + texts().language() + "\"";
+    digits += static_cast<char>('0' + digit);
+  }
+  if (digits.empty()) return "the question is empty";
   if (wrong && !digits.empty()) digits[0] = digits[0] == '9' ? '0' : static_cast<char>(digits[0] + 1);
   for (char d : digits) {
     GameObject* key = gateObject.find(std::string("Key") + d);
@@ -292,6 +326,14 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::Answer:
       if (auto e = lookup(c.path); !e.empty()) return e;
       return answerGate(*obj, c.flag);
+    case CommandKind::Locale: {
+      std::vector<std::string> names;
+      std::istringstream in(c.text);
+      for (std::string n; in >> n;) names.push_back(n);
+      game::setDeviceLanguages(std::move(names));
+      game::showStartLanguage();
+      return "";
+    }
     case CommandKind::Press:
       if (auto e = lookup(c.path); !e.empty()) return e;
       pointer_ = world::screenPointOf(*obj);

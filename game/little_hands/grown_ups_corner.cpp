@@ -4,9 +4,13 @@
 #include "game/flow/shell/parental_gate.h"
 #include "game/little_hands/grown_up_choices.h"
 #include "game/little_hands/play_time.h"
+#include "game/little_hands/train_look.h"
+#include "game/state/chosen_train.h"
+#include "game/state/language.h"
 #include "platform/log/log.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -16,8 +20,8 @@ void tint(GameObject& o, const Color& c) {
   if (Image* img = o.get<Image>()) img->color = c;
 }
 
-void label(GameObject& o, const char* text) {
-  o.visit([text](GameObject& x) {
+void label(GameObject& o, const std::string& text) {
+  o.visit([&text](GameObject& x) {
     if (Text* t = x.get<Text>()) t->text = text;
   });
 }
@@ -83,18 +87,39 @@ void GrownUpsCorner::SetLimit(int minutes) {
   refresh();
 }
 
+void GrownUpsCorner::ClearPaintedTrains() {
+  if (SettingsStore* s = services().settings) clearTrainLooks(*s);
+  refresh();
+}
+
 void GrownUpsCorner::refresh() {
   const GrownUpChoices c = readGrownUpChoices();
   auto showSwitch = [this](const ObjectRef& ref, bool on) {
     if (GameObject* o = ref.get()) {
       tint(*o, on ? onColor : offColor);
-      label(*o, on ? "On" : "Off");
+      label(*o, texts().get(on ? "panel.on" : "panel.off"));
     }
   };
   showSwitch(musicSwitch, c.music);
   showSwitch(soundsSwitch, c.sounds);
   for (std::size_t i = 0; i < limitChoices.size() && i < kPlayLimits.size(); ++i)
     if (GameObject* o = limitChoices[i].get()) tint(*o, kPlayLimits[i] == c.limitMinutes ? onColor : offColor);
+  // Clearing can be pressed while a train wears a look; with none left it greys out.
+  if (GameObject* o = clearLooks.get())
+    if (Button* b = o->get<Button>()) {
+      tint(*o, offColor);
+      const SettingsStore* s = services().settings;
+      bool any = false;
+      for (int t = 1; s && t <= kTrainCount && !any; ++t) any = storedTrainLook(*s, t).has_value();
+      for (int t = 1; s && t <= kTrainCount && !any; ++t) any = s->hasKey(trainLookKey(t, "colour"));
+      b->interactable = any;
+    }
+  if (GameObject* o = languageChoice.get()) label(*o, texts().get("language.name"));
+}
+
+void GrownUpsCorner::NextLanguage() {
+  chooseLanguage(nextLanguage());
+  refresh();
 }
 
 namespace {
@@ -108,12 +133,16 @@ const bool registered = [] {
       .field("musicSwitch", &C::musicSwitch)
       .field("soundsSwitch", &C::soundsSwitch)
       .field("limitChoices", &C::limitChoices)
+      .field("clearLooks", &C::clearLooks)
+      .field("languageChoice", &C::languageChoice)
       .field("onColor", &C::onColor)
       .field("offColor", &C::offColor)
       .action("Open", &C::Open)
       .action("Close", &C::Close)
       .action("ToggleMusic", &C::ToggleMusic)
       .action("ToggleSounds", &C::ToggleSounds)
+      .action("ClearPaintedTrains", &C::ClearPaintedTrains)
+      .action("NextLanguage", &C::NextLanguage)
       .intAction("SetLimit", &C::SetLimit);
   return true;
 }();

@@ -47,6 +47,8 @@ void HoldHomeButton::update() {
       held = b->contains(b->screenFixed() ? cam->screenToView(screen, w, h) : Vec2{world.x, world.y});
     }
   }
+  if (held && held_ == 0) holdVoice_ = playSound(holdSound.name);
+  if (!held) endHoldSound();
   const double dt = world::time().unscaledDeltaTime();
   if (!held && held_ > 0) {
     // Let go too soon: the ring shows the way (fills on a little, then empties).
@@ -65,7 +67,7 @@ void HoldHomeButton::update() {
     if (hint_ < kHintFillSeconds) {
       p = hintFrom_ + (top - hintFrom_) * static_cast<float>(hint_ / kHintFillSeconds);
     } else if (hint_ < kHintFillSeconds + kHintEmptySeconds) {
-      if (!hintSounded_) playSound(shortSound);
+      if (!hintSounded_) playSound(shortSound.name);
       hintSounded_ = true;
       p = top * static_cast<float>(1.0 - (hint_ - kHintFillSeconds) / kHintEmptySeconds);
     } else {
@@ -78,12 +80,6 @@ void HoldHomeButton::update() {
   if (held && held_ >= holdSeconds) leave();
 }
 
-void HoldHomeButton::playSound(const SoundName& sound) {
-  if (sound.name.empty()) return;
-  if (const PcmBuffer* clip = soundBank().find(sound.name))
-    audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
-}
-
 void HoldHomeButton::showRing(float p) {
   const std::size_t n = ring.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -93,10 +89,16 @@ void HoldHomeButton::showRing(float p) {
   }
 }
 
+void HoldHomeButton::endHoldSound() {
+  if (holdVoice_ != 0) audioDevice().stop(holdVoice_);
+  holdVoice_ = 0;
+}
+
 void HoldHomeButton::leave() {
   leaving_ = true;
   showRing(1);
-  playSound(leaveSound);
+  endHoldSound();
+  playSound(leaveSound.name);
   LoadingScene::LoadScene(homeScene);
 }
 
@@ -109,6 +111,7 @@ const bool registered = [] {
       .field("homeScene", &H::homeScene)
       .field("backKey", &H::backKey)
       .field("leaveSound", &H::leaveSound)
+      .field("holdSound", &H::holdSound)
       .field("shortSound", &H::shortSound);
   return true;
 }();

@@ -27,6 +27,9 @@ class HoldHomeButton final : public Script<HoldHomeButton> {
   bool backKey = true;
   // Played as the hold completes.
   SoundName leaveSound{"whoosh"};
+  // A tone that rises while the button is held (as long as holdSeconds), cut short with a fade
+  // when the finger lets go early.
+  SoundName holdSound{"hold_rise"};
   // Played as the ring empties after a hold let go too soon.
   SoundName shortSound{"ring_empty"};
   // After a hold let go too soon the ring fills on to this share, then empties.
@@ -46,9 +49,10 @@ class HoldHomeButton final : public Script<HoldHomeButton> {
   void leave();
   void showRing(float p);
 
-  void playSound(const SoundName& sound);
+  void endHoldSound();
 
   double held_ = 0;
+  unsigned holdVoice_ = 0;
   bool leaving_ = false;
   double hint_ = -1;       // seconds into the ring's lesson after a short hold; -1: none
   float hintFrom_ = 0;     // the ring's share when the lesson began

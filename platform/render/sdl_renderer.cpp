@@ -106,6 +106,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(
     solid_.width = solid_.height = 1;
   }
   commands_.reserve(256);
+  textPlacements_.reserve(kMaxTextPlacements);
   // The UI lists too: a pop-up or a sign switched on mid-scene must not grow them then.
   worldUi_.reserve(256);
   fixedUi_.reserve(256);
@@ -180,11 +181,14 @@ void SdlRenderer::buildFrame() {
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
   Frame f{camPtr ? &drawnCamera(*camPtr) : &standardCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
-  view_ = f.cam->viewport(f.w, f.h);
+  // The scene fills the drawn area (the safe frame and the bleed around it); units are the
+  // safe frame's.
+  view_ = f.cam->drawnArea(f.w, f.h);
   outputArea_ = f.w * f.h;
-  f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
+  f.ppu = f.cam->halfHeight > 0 ? f.cam->viewport(f.w, f.h).h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
+  textPlacements_.clear();
   addSprites(f);
   addUi(f);
   quads_.assign(world::immediate().quads().begin(), world::immediate().quads().end());
@@ -277,9 +281,48 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
     // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
-    push(tex, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip),
-         s->color, true);
+    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    const bool bleeds = s->repeatX || s->bleedUp || s->bleedDown || s->bleedLeft || s->bleedRight;
+    if (!bleeds || wt.rotation.z != 0) {
+      push(tex, dst, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip), s->color, true);
+      continue;
+    }
+    addBleedingSprite(*s, tex, dst, static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void SdlRenderer::addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip baseFlip) {
+  if (!drawable(dst)) return;
+  const float viewLeft = view_.x, viewRight = view_.x + view_.w, viewTop = view_.y, viewBottom = view_.y + view_.h;
+  // One picture with its edge strips: the strip's source is the picture's outermost pixel row or
+  // column on that side of the screen (mirrored pictures have theirs on the other side).
+  auto once = [&](SDL_FRect at, bool mirrored = false) {
+    const SDL_RendererFlip flip = mirrored ? static_cast<SDL_RendererFlip>(baseFlip ^ SDL_FLIP_HORIZONTAL) : baseFlip;
+    push(tex, at, 0, flip, s.color, true);
+    const int tw = tex ? tex->width : 1, th = tex ? tex->height : 1;
+    auto strip = [&](SDL_FRect to, SDL_Rect from) {
+      const std::size_t before = commands_.size();
+      push(tex, to, 0, flip, s.color, true);
+      if (commands_.size() > before && tex) commands_.back().src = from;
+    };
+    const bool flippedX = flip & SDL_FLIP_HORIZONTAL, flippedY = flip & SDL_FLIP_VERTICAL;
+    const SDL_Rect topRow{0, flippedY ? th - 1 : 0, tw, 1}, bottomRow{0, flippedY ? 0 : th - 1, tw, 1};
+    const SDL_Rect leftColumn{flippedX ? tw - 1 : 0, 0, 1, th}, rightColumn{flippedX ? 0 : tw - 1, 0, 1, th};
+    // Each strip overlaps the picture by a pixel and runs a pixel past the drawn edge (the
+    // clip cuts it), so no row is lost to rounding at either end.
+    if (s.bleedUp && at.y > viewTop) strip({at.x, viewTop - 1, at.w, at.y - viewTop + 2}, topRow);
+    if (s.bleedDown && at.y + at.h < viewBottom) strip({at.x, at.y + at.h - 1, at.w, viewBottom - at.y - at.h + 2}, bottomRow);
+    if (s.bleedLeft && at.x > viewLeft) strip({viewLeft - 1, at.y, at.x - viewLeft + 2, at.h}, leftColumn);
+    if (s.bleedRight && at.x + at.w < viewRight) strip({at.x + at.w - 1, at.y, viewRight - at.x - at.w + 2, at.h}, rightColumn);
+  };
+  once(dst);
+  if (!s.repeatX || dst.w < 1) return;
+  // Copies beside it, as many as the drawn area needs (a bounded number, whatever the size).
+  constexpr int kMaxCopies = 64;
+  for (int k = 1; k <= kMaxCopies && dst.x - (k - 1) * dst.w > viewLeft; ++k)
+    once({dst.x - k * dst.w, dst.y, dst.w, dst.h}, s.repeatMirrored && k % 2);
+  for (int k = 1; k <= kMaxCopies && dst.x + k * dst.w < viewRight; ++k)
+    once({dst.x + k * dst.w, dst.y, dst.w, dst.h}, s.repeatMirrored && k % 2);
 }
 
 void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {
@@ -382,35 +425,74 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   const float scaleY = std::abs(text.object().world().scale.y);
   const float linePixels = text.fontSize * scaleY * f.ppu;
   if (!(linePixels >= 0.5f && linePixels <= kMaxTextLinePixels) || !(r.w <= kMaxTextWrapPixels)) return;
-  const int lineHeight = static_cast<int>(std::lround(linePixels));
+  const int fullHeight = static_cast<int>(std::lround(linePixels));
+  const int floorHeight = std::clamp(static_cast<int>(std::lround(linePixels * text.minFontScale)), 1, fullHeight);
   const int wrap = r.w > 0 ? static_cast<int>(r.w) : 0;
+  // The size this text was shrunk to before, in this box; most texts fit at full size and are
+  // never remembered.
+  int lineHeight = fullHeight;
+  const FitProbe probe{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold};
+  if (auto it = fits_.find(probe); it != fits_.end()) lineHeight = it->second;
+  const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  auto fits = [&](int w, int h) { return (r.h <= 0 || h <= r.h) && (wrap == 0 || w <= wrap); };
+  auto shrink = [&] { return std::max(floorHeight, lineHeight - std::max(1, lineHeight / 16)); };
+  auto placed = [&](SDL_FRect drawn) {
+    if (lineHeight != fullHeight && fits_.find(probe) == fits_.end()) {
+      if (fits_.size() >= 256) fits_.clear();  // texts that keep changing (a count) stay few
+      fits_.emplace(FitKey{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold}, lineHeight);
+    }
+    if (textPlacements_.size() < kMaxTextPlacements) textPlacements_.push_back({&text, r, drawn, lineHeight, fullHeight});
+  };
   // A line that fits is drawn glyph by glyph from the font's atlas: no texture per text.
   constexpr std::size_t kMaxLineGlyphs = 256;  // longer ones never fit on one line
-  int lineW = 0, lineH = 0;
-  if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
-                                     ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
-                                     : nullptr;
-      atlas && lineW <= wrap) {
-    float x = r.x + (r.w - lineW) * 0.5f;
-    if (text.align == TextAlign::Left) x = r.x;
-    if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
-    const float y = r.y + (r.h - lineH) * 0.5f;
-    const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    for (const SdlTextCache::Glyph& g : glyphs_) {
-      const std::size_t before = commands_.size();
-      pushTurned(atlas, {x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)}, -text.angle(),
-                 centre, text.color);
-      if (commands_.size() > before) commands_.back().src = g.src;
+  for (;;) {
+    int lineW = 0, lineH = 0;
+    if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
+                                       ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
+                                       : nullptr;
+        atlas && lineW <= wrap) {
+      if (!fits(lineW, lineH) && lineHeight > floorHeight) {
+        lineHeight = shrink();
+        continue;
+      }
+      float x = r.x + (r.w - lineW) * 0.5f;
+      if (text.align == TextAlign::Left) x = r.x;
+      if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
+      const float y = r.y + (r.h - lineH) * 0.5f;
+      SDL_FRect drawn{x, y, 0, 0};
+      bool any = false;
+      for (const SdlTextCache::Glyph& g : glyphs_) {
+        const std::size_t before = commands_.size();
+        const SDL_FRect dst{x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)};
+        pushTurned(atlas, dst, -text.angle(), centre, text.color);
+        if (commands_.size() > before) commands_.back().src = g.src;
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        if (!any) drawn = dst;
+        const float x1 = std::max(drawn.x + drawn.w, dst.x + dst.w), y1 = std::max(drawn.y + drawn.h, dst.y + dst.h);
+        drawn.x = std::min(drawn.x, dst.x);
+        drawn.y = std::min(drawn.y, dst.y);
+        drawn.w = x1 - drawn.x;
+        drawn.h = y1 - drawn.y;
+        any = true;
+      }
+      placed(drawn);
+      return;
     }
+    const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
+    if (!tex) return;
+    if (!fits(tex->width, tex->height) && lineHeight > floorHeight) {
+      lineHeight = shrink();
+      continue;
+    }
+    const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+    float x = r.x + (r.w - w) * 0.5f;
+    if (text.align == TextAlign::Left) x = r.x;
+    if (text.align == TextAlign::Right) x = r.x + r.w - w;
+    const SDL_FRect dst{x, r.y + (r.h - h) * 0.5f, w, h};
+    pushTurned(tex, dst, -text.angle(), centre, text.color);
+    placed(dst);
     return;
   }
-  const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
-  if (!tex) return;
-  const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
-  float x = r.x + (r.w - w) * 0.5f;
-  if (text.align == TextAlign::Left) x = r.x;
-  if (text.align == TextAlign::Right) x = r.x + r.w - w;
-  pushTurned(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, -text.angle(), {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, text.color);
 }
 
 // --- Screen quads --------------------------------------------------------------------------

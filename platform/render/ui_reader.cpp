@@ -1,11 +1,14 @@
 // Scene-file readers for the drawn parts: sprite, canvas, image, text and button. A button's
 // click, press and release lists bind to registered script actions on named objects.
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/render/effect_readers.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/scene/text_table.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/scene_limits.h"
 
@@ -21,6 +24,12 @@ constexpr float kMaxFontSize = 100;
 void readUi(ReadContext& ctx, UiElement& ui) {
   ctx.read("size", ui.size);
   ctx.within("size", ui.size, -kMaxExtent, kMaxExtent);
+  std::string anchor;
+  ctx.read("anchor", anchor);
+  if (!anchor.empty() && !anchorFromName(anchor, ui.anchor))
+    ctx.error("anchor",
+              "expected \"center\", \"top\", \"bottom\", \"left\", \"right\", \"topLeft\", \"topRight\", "
+              "\"bottomLeft\", \"bottomRight\" or \"fill\", got " + shown(anchor));
 }
 
 }  // namespace
@@ -33,6 +42,20 @@ void registerRenderComponentReaders() {
     ctx.read("size", s.size);
     ctx.within("size", s.size, -kMaxExtent, kMaxExtent);
     ctx.read("flipX", s.flipX);
+    ctx.read("repeatX", s.repeatX);
+    ctx.read("repeatMirrored", s.repeatMirrored);
+    if (s.repeatMirrored) s.repeatX = true;
+    // The sides, in words: "up down", "left right", ...
+    std::string bleed;
+    ctx.read("bleed", bleed);
+    std::istringstream words(bleed);
+    for (std::string side; words >> side;) {
+      if (side == "up") s.bleedUp = true;
+      else if (side == "down") s.bleedDown = true;
+      else if (side == "left") s.bleedLeft = true;
+      else if (side == "right") s.bleedRight = true;
+      else ctx.error("bleed", "expected sides \"up\", \"down\", \"left\" or \"right\", got " + shown(side));
+    }
   });
   registerReader<Canvas>("Canvas", [](ReadContext& ctx, Canvas& c) {
     ctx.read("screenFixed", c.screenFixed);
@@ -50,8 +73,15 @@ void registerRenderComponentReaders() {
   registerReader<Text>("Text", [](ReadContext& ctx, Text& t) {
     readUi(ctx, t);
     ctx.read("text", t.text);
+    ctx.read("key", t.key);
+    if (!t.key.empty()) {
+      if (texts().has(t.key)) t.text = texts().get(t.key);
+      else ctx.error("key", "no text table has the key " + shown(t.key));
+    }
     ctx.read("fontSize", t.fontSize);
     ctx.within("fontSize", t.fontSize, 0, kMaxFontSize);
+    ctx.read("minFontScale", t.minFontScale);
+    ctx.within("minFontScale", t.minFontScale, 0.1f, 1);
     ctx.read("color", t.color);
     ctx.read("bold", t.bold);
     std::string align;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -29,18 +30,17 @@ namespace {
 struct Registries {
   std::map<std::string, ComponentReader, std::less<>> readers;
   std::map<std::string, ReferenceRemapper, std::less<>> remappers;
+  std::set<std::string, std::less<>> onePerObject;
 };
 
 Registries& registries() {
   static Registries r;
-  // The core readers go in first, so a module may replace one; the flag (not a guarded
-  // static) lets the core registration call back in here.
+  // The core readers go in first, so a module (registered by setUpEngine, platform/host/set_up.h)
+  // may replace one; the flag (not a guarded static) lets the core registration call back in here.
   static bool coreDone = false;
   if (!coreDone) {
     coreDone = true;
     detail::registerCoreComponentReaders();
-    // Every module's readers, even in a program that never names those components.
-    detail::registerModuleComponentReaders();
   }
   return r;
 }
@@ -371,6 +371,10 @@ void ReadContext::read(std::string_view field, std::vector<ObjectRef>& out) {
 void registerComponentReader(std::string typeName, ComponentReader reader) {
   registries().readers[std::move(typeName)] = std::move(reader);
 }
+
+void markOnePerObject(std::string typeName) { registries().onePerObject.insert(std::move(typeName)); }
+
+bool isOnePerObject(std::string_view typeName) { return registries().onePerObject.contains(typeName); }
 
 const ComponentReader* findComponentReader(std::string_view typeName) {
   auto& r = registries().readers;

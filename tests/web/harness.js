@@ -99,8 +99,9 @@ async function shot(page, name) {
   return file;
 }
 
-// Counts the distinct colours of a PNG (8-bit RGB or RGBA, as chromium writes them).
-function distinctColours(png) {
+// The pixels of a PNG (8-bit RGB or RGBA, as chromium writes them): { width, height, at(x, y) }
+// with at giving [r, g, b].
+function decodePng(png) {
   let pos = 8, width = 0, height = 0, channels = 4;
   const idat = [];
   while (pos < png.length) {
@@ -115,10 +116,10 @@ function distinctColours(png) {
     pos += 12 + len;
   }
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels, seen = new Set();
-  let prev = Buffer.alloc(stride), row = Buffer.alloc(stride);
+  const stride = width * channels, rows = Buffer.alloc(stride * height);
+  let prev = Buffer.alloc(stride);
   for (let y = 0; y < height; ++y) {
-    const base = y * (stride + 1), filter = raw[base];
+    const base = y * (stride + 1), filter = raw[base], row = rows.subarray(y * stride, (y + 1) * stride);
     for (let x = 0; x < stride; ++x) {
       const a = x >= channels ? row[x - channels] : 0, b = prev[x], c = x >= channels ? prev[x - channels] : 0;
       const v = raw[base + 1 + x];
@@ -126,9 +127,20 @@ function distinctColours(png) {
       row[x] = (filter === 0 ? v : filter === 1 ? v + a : filter === 2 ? v + b : filter === 3 ? v + ((a + b) >> 1)
                 : v + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c)) & 255;
     }
-    for (let x = 0; x < stride; x += channels * 7) seen.add((row[x] << 16) | (row[x + 1] << 8) | row[x + 2]);
-    [prev, row] = [row, prev];
+    prev = row;
   }
+  const at = (x, y) => { const i = y * stride + x * channels; return [rows[i], rows[i + 1], rows[i + 2]]; };
+  return { width, height, at };
+}
+
+// Counts the distinct colours of a PNG (every 7th pixel of every row).
+function distinctColours(png) {
+  const img = decodePng(png), seen = new Set();
+  for (let y = 0; y < img.height; ++y)
+    for (let x = 0; x < img.width; x += 7) {
+      const [r, g, b] = img.at(x, y);
+      seen.add((r << 16) | (g << 8) | b);
+    }
   return seen.size;
 }
 
@@ -140,6 +152,6 @@ async function isShown(page, objectPath) {
 
 module.exports = {
   setUp, tearDown, openGame, waitForStart, sceneName, pointOf, isShown, tap, waitFor, waitForLine, shot,
-  distinctColours, VIEWPORT, origin: () => origin, site: () => SITE, shotsDir: () => SHOTS,
+  distinctColours, decodePng, VIEWPORT, origin: () => origin, site: () => SITE, shotsDir: () => SHOTS,
   browser: () => browser,
 };
