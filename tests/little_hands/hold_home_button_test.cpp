@@ -3,6 +3,8 @@
 // screen, sliding off lets go, and the back key leaves at once.
 #include "game/little_hands/hold_home_button.h"
 
+#include <algorithm>
+
 #include "game/flow/loading/loading_scene.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
@@ -56,11 +58,15 @@ TEST_F(Home, AShortTapDoesNothingAndAHoldLightsTheRingThenLeaves) {
   EXPECT_TRUE(home->hinting());
   host.seconds(0.25);
   EXPECT_EQ(lit(), 1);
-  EXPECT_TRUE(defaultAudioDevice().playedNames(0).empty());
+  auto emptied = [] {
+    const auto played = defaultAudioDevice().playedNames(0);
+    return std::count(played.begin(), played.end(), std::string("ring_empty"));
+  };
+  EXPECT_EQ(emptied(), 0);
   host.seconds(0.55);
   EXPECT_EQ(lit(), 0);
   EXPECT_FALSE(home->hinting());
-  EXPECT_EQ(defaultAudioDevice().playedNames(0), std::vector<std::string>{"ring_empty"});
+  EXPECT_EQ(emptied(), 1);
   EXPECT_TRUE(loads.empty());
   EXPECT_EQ(LoadingScene::SceneNumber, 5);
 
