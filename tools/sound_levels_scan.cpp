@@ -36,7 +36,7 @@ void walk(const nlohmann::json& object, const std::string& where, const std::set
 
 std::map<SoundUse, std::string> soundUses(const std::filesystem::path& scenesDir, const std::set<std::string>& sounds) {
   std::map<SoundUse, std::string> out;
-  for (const std::filesystem::path dir : {scenesDir, scenesDir / "prefabs"}) {
+  for (const std::filesystem::path& dir : {scenesDir, scenesDir / "prefabs"}) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       if (entry.path().extension() != ".json") continue;
