@@ -7,6 +7,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -65,6 +66,9 @@ struct Game {
   bool contextRestored = false;
   bool backPending = false;
   bool skipTime = false;
+  // The scene the game opens with: the main menu, or for benchmarks and tests the one named by
+  // "?scene=NAME" in the page's address.
+  std::string firstScene = kFirstScene;
   // What one frame costs on this device, from the frame after the first: count, sum, largest.
   long timedFrames = 0;
   double frameMsSum = 0, frameMsMax = 0;
@@ -132,7 +136,7 @@ bool start(Game& g) {
   ll::installPhysics();
   g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
   ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{kScenesDir, g.catalog.get()}));
-  ll::engine().loadScene(kFirstScene);
+  ll::engine().loadScene(g.firstScene);
   g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
   g.last = SDL_GetPerformanceCounter();
   return true;
@@ -184,8 +188,8 @@ void frame(void*) {
   if (g.frame == 0 || g.skipTime || dt > kResumeGapSeconds) dt = 0;
   g.skipTime = false;
   ll::engine().frame(dt);
-  if (g.frame == 0 && ll::engine().sceneName() != kFirstScene) {
-    fail(std::string("the scene ") + kFirstScene + " did not load (see above)");
+  if (g.frame == 0 && ll::engine().sceneName() != g.firstScene) {
+    fail("the scene " + g.firstScene + " did not load (see above)");
     emscripten_cancel_main_loop();
     return;
   }
@@ -213,6 +217,24 @@ double toCss(ll::Vec2 p, int axis) {
 }
 
 }  // namespace
+
+// The drawing buffer's density: SDL sizes the canvas's buffer as its CSS size times this (and
+// asks again on every resize). A phone's full density (2.6 and more) costs many pixels that no
+// one can see: the pictures are made at 100 px a unit and the view is 15 x 10 units, so a
+// buffer denser than that only blows them up, and past 2 buffer pixels a CSS pixel the edges
+// look no sharper. The buffer is the device's density capped at both, and never under 1.
+// This definition takes the place of emscripten's own, which returns devicePixelRatio as is.
+extern "C" double emscripten_get_device_pixel_ratio(void) {
+  constexpr double kMaxDensity = 2.0;
+  constexpr double kArtPixelsPerUnit = 100.0;
+  constexpr double kViewUnitsWide = 15.0, kViewUnitsHigh = 10.0;
+  const double device = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double cssPerUnit = std::min(cssW / kViewUnitsWide, cssH / kViewUnitsHigh);
+  const double artDensity = cssPerUnit > 0 ? kArtPixelsPerUnit / cssPerUnit : kMaxDensity;
+  return std::max(1.0, std::min({device, kMaxDensity, artDensity}));
+}
 
 // The page calls these (web/index.html).
 extern "C" {
@@ -262,6 +284,15 @@ int main() {
     return 1;
   }
   game = new Game();  // lives as long as the page
+  // Only a plain scene name (letters) is taken from the address, never a path.
+  char asked[41] = {};
+  EM_ASM({
+    var name = new URLSearchParams(location.search).get('scene');
+    if (name && /^[A-Za-z]{1,40}$/.test(name)) {
+      for (var i = 0; i < name.length; ++i) HEAPU8[$0 + i] = name.charCodeAt(i);
+    }
+  }, asked);
+  if (asked[0] != 0) game->firstScene = asked;
   if (!start(*game)) return 1;
   emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
   return 0;

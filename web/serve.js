@@ -1,8 +1,12 @@
 // Serves the browser build's site folder on 127.0.0.1 only, gzip-compressed where the browser
 // accepts it (as a real host would), so what a first visit fetches can be measured as served.
+// Every answer carries validators (ETag from the contents, Last-Modified) and asks to be checked
+// again before reuse ("no-cache"): a later fetch of an unchanged file (the service worker's
+// install, a reload) costs a 304 with no body, and a new build is seen at once.
 //   node web/serve.js SITE_DIR [PORT]      (PORT 0 or none: 8080)
 // Only files inside SITE_DIR are served; anything else is 404.
 "use strict";
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -18,10 +22,25 @@ const TYPES = {
   ".json": "application/json",
 };
 
+// Whether the browser's copy is still the file: If-None-Match names its tag (or "*"), or, without
+// If-None-Match, If-Modified-Since is no earlier than the file's time (to the second, as sent).
+function notModified(request, tag, mtimeMs) {
+  const match = request["if-none-match"];
+  if (match !== undefined) {
+    return match.split(",").some((t) => {
+      t = t.trim();
+      return t === "*" || t.replace(/^W\//, "") === tag;
+    });
+  }
+  const since = Date.parse(request["if-modified-since"] || "");
+  return Number.isFinite(since) && Math.floor(mtimeMs / 1000) * 1000 <= since;
+}
+
 // Starts serving; resolves with the server once it listens. port 0 picks a free port.
 function startServer(root, port = 0) {
   const base = fs.realpathSync(root);
   const gzipped = new Map();  // file -> its gzip bytes, made once
+  const tags = new Map();     // file -> { mtimeMs, size, tag }: the contents' hash, made once per version
   const server = http.createServer((req, res) => {
     if (req.method !== "GET" && req.method !== "HEAD") {
       res.writeHead(405, { Allow: "GET, HEAD" }).end();
@@ -51,12 +70,29 @@ function startServer(root, port = 0) {
       "Cache-Control": "no-cache",
       "X-Content-Type-Options": "nosniff",
     };
+    const stat = fs.statSync(real);
     let body = fs.readFileSync(real);
-    if (/\bgzip\b/.test(req.headers["accept-encoding"] || "") && path.extname(real) !== ".png") {
+    let known = tags.get(real);
+    if (!known || known.mtimeMs !== stat.mtimeMs || known.size !== stat.size) {
+      known = { mtimeMs: stat.mtimeMs, size: stat.size,
+                tag: crypto.createHash("sha256").update(body).digest("base64url").slice(0, 27) };
+      tags.set(real, known);
+      gzipped.delete(real);
+    }
+    const gzip = /\bgzip\b/.test(req.headers["accept-encoding"] || "") && path.extname(real) !== ".png";
+    // The compressed and the plain answer are different bytes, so they carry different tags.
+    headers["ETag"] = `"${known.tag}${gzip ? "-gz" : ""}"`;
+    headers["Last-Modified"] = new Date(Math.floor(stat.mtimeMs / 1000) * 1000).toUTCString();
+    if (gzip) headers["Vary"] = "Accept-Encoding";
+    if (notModified(req.headers, headers["ETag"], stat.mtimeMs)) {
+      delete headers["Content-Type"];
+      res.writeHead(304, headers).end();
+      return;
+    }
+    if (gzip) {
       if (!gzipped.has(real)) gzipped.set(real, zlib.gzipSync(body, { level: 9 }));
       body = gzipped.get(real);
       headers["Content-Encoding"] = "gzip";
-      headers["Vary"] = "Accept-Encoding";
     }
     headers["Content-Length"] = body.length;
     res.writeHead(200, headers);
