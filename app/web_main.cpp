@@ -11,8 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop_input.h"
@@ -59,6 +62,7 @@ struct Game {
   ll::WebReachability reachability;
   std::unique_ptr<ll::HouseAds> ads;
   std::unique_ptr<ll::AssetCatalog> catalog;
+  ll::SceneLoadOptions sceneOptions;
   std::unique_ptr<ll::DesktopInput> input;
   Uint64 last = 0;
   long frame = 0;
@@ -92,11 +96,13 @@ EM_BOOL onContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-// Makes the window, its SDL renderer and everything drawn with it; again after a lost WebGL
-// context, when every GL object is gone. Deleting a GL context also removes every event
-// handler on its canvas (SDL's touch and mouse ones, and ours), so the window is made anew
-// too, which registers SDL's again.
-bool makeWindowAndRenderer(Game& g) {
+// Makes the window, its SDL renderer and everything drawn with it, with the pictures of the
+// named scene (the others are loaded when a scene names them, and let go when the next does
+// not: the browser's memory holds one scene's pictures); again after a lost WebGL context,
+// when every GL object is gone. Deleting a GL context also removes every event handler on its
+// canvas (SDL's touch and mouse ones, and ours), so the window is made anew too, which
+// registers SDL's again.
+bool makeWindowAndRenderer(Game& g, std::string_view scene) {
   if (g.ads) g.ads->detach();
   g.renderer.reset();
   if (g.sdl) SDL_DestroyRenderer(g.sdl);
@@ -107,7 +113,9 @@ bool makeWindowAndRenderer(Game& g) {
   if (!g.window) return fail(std::string("no window: ") + SDL_GetError());
   g.sdl = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!g.sdl) return fail(std::string("no renderer: ") + SDL_GetError());
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir);
+  const std::set<std::string, std::less<>> pictures = ll::picturesNamedIn(scene, g.sceneOptions);
+  ll::PictureDecodeJob decode(kAssetDir / "art", {pictures.begin(), pictures.end()});
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir, &decode);
   if (!built.renderer) return fail(built.error);
   g.renderer = std::move(built.renderer);
   if (g.ads) g.ads->attach(*g.renderer);
@@ -117,7 +125,9 @@ bool makeWindowAndRenderer(Game& g) {
 }
 
 bool start(Game& g) {
-  if (!makeWindowAndRenderer(g)) return false;
+  g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
+  g.sceneOptions = ll::SceneLoadOptions{kScenesDir, g.catalog.get()};
+  if (!makeWindowAndRenderer(g, g.firstScene)) return false;
 
   const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((kAssetDir / "sounds").string());
   if (!soundErrors.empty()) {
@@ -134,8 +144,11 @@ bool start(Game& g) {
 
   ll::resetRunState();
   ll::installPhysics();
-  g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
-  ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{kScenesDir, g.catalog.get()}));
+  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(g.sceneOptions)](std::string_view name) {
+    game->renderer->preparePictures(ll::picturesNamedIn(name, game->sceneOptions));
+    return files(name);
+  });
   ll::engine().loadScene(g.firstScene);
   g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
   g.last = SDL_GetPerformanceCounter();
@@ -172,7 +185,7 @@ void frame(void*) {
     // host's finger tracking starts afresh.
     ll::engine().input().feedPointer(false, ll::engine().input().pointerPosition());
     g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
-    if (!makeWindowAndRenderer(g)) {
+    if (!makeWindowAndRenderer(g, ll::engine().sceneName())) {
       emscripten_cancel_main_loop();
       return;
     }
@@ -253,6 +266,11 @@ EMSCRIPTEN_KEEPALIVE double ll_web_frame_ms(int which) {
   game->timedFrames = 0;
   game->frameMsSum = game->frameMsMax = 0;
   return 0;
+}
+// The wasm heap: 0 its size in bytes (it grows and never shrinks), 1 the bytes allocated now.
+EMSCRIPTEN_KEEPALIVE double ll_web_heap_bytes(int which) {
+  if (which == 0) return EM_ASM_DOUBLE({ return HEAP8.length; });
+  return static_cast<double>(mallinfo().uordblks);
 }
 // For the browser test: the open scene's name, and where an object (a scenario path such as
 // "UI/PlayButton") is on the canvas, in CSS pixels from its top left corner (axis 0: x, 1: y);

@@ -386,12 +386,14 @@ test("the web app manifest installs a full-screen landscape app with its icons",
 test("frame figures: first frame and the main menu's frame cost", async () => {
   const { context, page } = await h.openGame("");
   const firstFrameMs = await page.evaluate(() => window.llFirstFrameMs);
-  // The drawing buffer: the page's size at the device's density capped at 2 (web_main.cpp).
+  // The drawing buffer: the page's size at the device's density, capped at 2 and at the
+  // pictures' own 100 px a unit for the 15 x 10 unit view (web_main.cpp).
   const buffer = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     return [canvas.width, canvas.height, innerWidth, innerHeight];
   });
-  const density = Math.min(h.VIEWPORT.deviceScaleFactor, 2);
+  const density = Math.max(1, Math.min(h.VIEWPORT.deviceScaleFactor, 2,
+                                       100 / Math.min(buffer[2] / 15, buffer[3] / 10)));
   assert.ok(Math.abs(buffer[0] - buffer[2] * density) <= 1 && Math.abs(buffer[1] - buffer[3] * density) <= 1,
             `drawing buffer ${buffer[0]} x ${buffer[1]} for ${buffer[2]} x ${buffer[3]} CSS px`);
   await h.waitFor(page, () => Module._ll_web_frames() > 60);

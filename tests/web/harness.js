@@ -14,9 +14,11 @@ const SITE = process.env.SITE;
 const SHOTS = process.env.SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "ll-shots-"));
 const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
 // A phone held in landscape: 915 x 412 CSS pixels at 2.6 device pixels each, as the phones
-// children are handed. LL_WEB_DPR plays it at another density.
-const VIEWPORT = { width: 915, height: 412, deviceScaleFactor: Number(process.env.LL_WEB_DPR) || 2.6, hasTouch: true,
-                   isMobile: true };
+// children are handed. LL_WEB_VIEWPORT=WxH and LL_WEB_DPR play it on another screen (a tablet:
+// 1180x820 at 2).
+const [VIEW_W, VIEW_H] = (/^(\d+)x(\d+)$/.exec(process.env.LL_WEB_VIEWPORT || "") || [0, 915, 412]).slice(1).map(Number);
+const VIEWPORT = { width: VIEW_W, height: VIEW_H, deviceScaleFactor: Number(process.env.LL_WEB_DPR) || 2.6,
+                   hasTouch: true, isMobile: true };
 
 let server, browser, origin;
 
