@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/help/hint_hand.h"
+#include "game/little_hands/hint_hand.h"
 #include "game/state/game_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"

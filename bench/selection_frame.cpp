@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/selection/selection.h"
+#include "game/flow/selection/selection_script.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/track/train_track.h"
+#include "game/track/main_script_train_track.h"
 #include "plain_replay.h"
 #include "platform/loop/engine.h"
 #include "platform/render/animation_player.h"

@@ -8,7 +8,7 @@
 
 #include "app/scenario/object_path.h"
 #include "app/scenario/scenario.h"
-#include "game/flow/loading_scene.h"
+#include "game/flow/loading/loading_scene.h"
 #include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/ui.h"

@@ -48,6 +48,8 @@ enum class CommandKind {
   ExpectAds,
   ExpectValue,
   ExpectTimescale,
+  ExpectSound,    // expect sound NAME
+  ExpectNoSound,  // expect nosound NAME
   Screenshot,
 };
 
@@ -68,7 +70,7 @@ struct Command {
   int line = 0;         // 1-based line number in the file
   std::string source;   // the line as written, without surrounding blanks and comment
   CommandKind kind = CommandKind::Frames;
-  std::string path;     // PATH; KEY (setting); NAME (scene, screenshot); CLASS.FIELD (value)
+  std::string path;     // PATH; KEY (setting); NAME (scene, screenshot, sound); CLASS.FIELD (value)
   std::string to;       // drag: the PATH dragged to
   std::string text;     // quoted TEXT (text, log); the expected value as written (value); TYPE (enabled)
   int count = 0;        // N: scene number, load target, frames, moveto/drag frames, hold, ads

@@ -332,6 +332,10 @@ const std::map<std::string, Form, std::less<>>& forms() {
     });
     add("expect timescale", CommandKind::ExpectTimescale, "expect timescale V",
         [](LineParser& p, Command& c) { c.x = p.number("V"); });
+    add("expect sound", CommandKind::ExpectSound, "expect sound NAME",
+        [](LineParser& p, Command& c) { c.path = p.word("NAME"); });
+    add("expect nosound", CommandKind::ExpectNoSound, "expect nosound NAME",
+        [](LineParser& p, Command& c) { c.path = p.word("NAME"); });
     return m;
   }();
   return table;
@@ -422,7 +426,7 @@ ParseResult parseScenario(std::string_view text) {
     if (!head.quoted && key == "expect") {
       if (line.tokens.size() < 2) {
         fail("\"expect\" needs what to expect (active, inactive, missing, scene, log, nolog, setting, nosetting, "
-             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale)");
+             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale, sound, nosound)");
         return result;
       }
       key += " " + line.tokens[1].value;

@@ -110,6 +110,7 @@ void ScenarioRunner::startRun() {
   services() = Services{settings_, ads_.get(), &app_, &net_};
   pointer_ = {};
   logMark_ = 0;
+  soundMark_ = 0;
 }
 
 std::optional<Failure> ScenarioRunner::run(const Scenario& scenario) {
@@ -140,6 +141,11 @@ std::string ScenarioRunner::checkBeforeRun(const Command& c) const {
     std::string known;
     for (auto& [name, write] : runValueWriters()) known += (known.empty() ? "" : ", ") + name;
     return "no run value is called " + c.path + (known.empty() ? "" : " (there are: " + known + ")");
+  }
+  if ((c.kind == CommandKind::ExpectSound || c.kind == CommandKind::ExpectNoSound) && !soundBank().find(c.path)) {
+    std::string known;
+    for (const std::string& name : soundBank().names()) known += (known.empty() ? "" : ", ") + name;
+    return "no sound is called " + c.path + (known.empty() ? " (the sound bank is empty)" : " (there are: " + known + ")");
   }
   if (c.kind == CommandKind::Screenshot && !options_.screenshotDir.empty() && !options_.screenshot)
     return "screenshots were asked for but there is nothing to draw them with";
@@ -180,6 +186,33 @@ std::string ScenarioRunner::expectNoLog(const Command& c) const {
   for (std::size_t i = from; i < lines.size(); ++i)
     if (lines[i] == c.text)
       return logMark_ == 0 ? "the line was written since the run began" : "the line was written after the last matched one";
+  return "";
+}
+
+std::string ScenarioRunner::expectSound(const Command& c) {
+  const auto& events = defaultAudioDevice().events();
+  if (soundMark_ > events.size()) soundMark_ = 0;  // the device was reset since
+  for (std::size_t i = soundMark_; i < events.size(); ++i) {
+    const RecordingAudioDevice::Event& e = events[i];
+    if (e.action == RecordingAudioDevice::Action::Play && soundBank().nameOf(e.clip) == c.path) {
+      soundMark_ = i + 1;
+      return "";
+    }
+  }
+  const std::vector<std::string> played = defaultAudioDevice().playedNames(soundMark_);
+  std::string seen;
+  for (std::size_t i = played.size() - std::min<std::size_t>(played.size(), 8); i < played.size(); ++i)
+    seen += (seen.empty() ? "" : ", ") + played[i];
+  return "the sound was not played since the last matched one; " +
+         (seen.empty() ? std::string("no sound was played since") : "the last sounds since: " + seen);
+}
+
+std::string ScenarioRunner::expectNoSound(const Command& c) const {
+  const auto& events = defaultAudioDevice().events();
+  const std::size_t from = soundMark_ > events.size() ? 0 : soundMark_;
+  for (std::size_t i = from; i < events.size(); ++i)
+    if (events[i].action == RecordingAudioDevice::Action::Play && soundBank().nameOf(events[i].clip) == c.path)
+      return soundMark_ == 0 ? "the sound was played since the run began" : "the sound was played after the last matched one";
   return "";
 }
 
@@ -381,6 +414,10 @@ std::string ScenarioRunner::execute(const Command& c) {
       const bool same = want && have ? near(*want, *have, kValueTolerance) : actual == c.text;
       return same ? "" : c.path + " is " + actual;
     }
+    case CommandKind::ExpectSound:
+      return expectSound(c);
+    case CommandKind::ExpectNoSound:
+      return expectNoSound(c);
     case CommandKind::ExpectTimescale: {
       const double s = world::time().timeScale();
       return near(s, c.x, kValueTolerance) ? "" : "the time scale is " + num(s);

@@ -76,6 +76,8 @@ class ScenarioRunner {
   // keys "Key0" ... "Key9", one tap each, as a grown-up reading the question would.
   std::string answerGate(GameObject& gateObject, bool wrong);
   std::string expectNoLog(const Command& c) const;
+  std::string expectSound(const Command& c);
+  std::string expectNoSound(const Command& c) const;
 
   RunnerOptions options_;
   MemorySettings ownSettings_;
@@ -86,6 +88,7 @@ class ScenarioRunner {
   HeadlessHost host_{kScreenWidth, kScreenHeight};
   Vec2 pointer_;             // where the pointer was last put
   std::size_t logMark_ = 0;  // `expect log` looks from this line (counted since the run began)
+  std::size_t soundMark_ = 0;  // `expect sound` looks from this event of the headless audio device
 };
 
 }  // namespace ll::scenario

@@ -17,10 +17,10 @@
 // object, and registerDragSnapFields() declares the shared scene-set fields; a family member
 // registers its own extra fields after them.
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/physics/box_collider.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::game {

@@ -9,7 +9,7 @@
 //   pressEnded()  after the press is upright and hidden,  (default: nothing)
 //                 just before the next step opens
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/script_registry.h"
 

@@ -3,7 +3,7 @@
 #include "game/assembly/car_maker_script.h"
 #include "game/assembly/car_maker_tank_script.h"
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "game/state/chosen_train.h"
 #include "game/welding/welding_foe_tank_car.h"
 #include "game/welding/welding_script.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::game {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "game/ride/lane_selection.h"
 #include "game/ride/trigger_script.h"
 #include "platform/log/log.h"

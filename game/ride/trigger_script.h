@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/loop/routine.h"
+#include "platform/base/routine.h"
 #include "platform/scene/script_registry.h"
 
 namespace ll::game {

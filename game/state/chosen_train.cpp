@@ -9,17 +9,4 @@ int chosenTrainIndex() {
   return c >= 1 && c <= kTrainCount ? c - 1 : 0;
 }
 
-void ShowChosenTrain::awake() {
-  GameObject& holder = object();
-  const std::size_t shown = static_cast<std::size_t>(chosenTrainIndex());
-  for (std::size_t i = 0; i < holder.childCount(); ++i) holder.child(i)->setActive(i == shown);
-}
-
-namespace {
-const bool registered = [] {
-  registerScript<ShowChosenTrain>();
-  return true;
-}();
-}  // namespace
-
 }  // namespace ll::game

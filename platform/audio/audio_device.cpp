@@ -58,6 +58,16 @@ int RecordingAudioDevice::playCount(const PcmBuffer* clip) const {
   }));
 }
 
+std::vector<std::string> RecordingAudioDevice::playedNames(std::size_t from) const {
+  std::vector<std::string> out;
+  for (std::size_t i = from; i < events_.size(); ++i) {
+    if (events_[i].action != Action::Play) continue;
+    const std::string_view name = soundBank().nameOf(events_[i].clip);
+    out.emplace_back(name.empty() ? std::string_view("?") : name);
+  }
+  return out;
+}
+
 void RecordingAudioDevice::reset() {
   events_.clear();
   voices_.clear();

@@ -3,7 +3,9 @@
 // Also owns the process-wide current device and sound bank.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/audio/pcm.h"
@@ -62,6 +64,9 @@ class RecordingAudioDevice final : public AudioDevice {
   const Voice* voice(VoiceId id) const;
   // Number of times the clip was started (for "was the pop played?").
   int playCount(const PcmBuffer* clip) const;
+  // The sound bank's names of the clips started from event `from` on, in order; a clip the
+  // bank does not hold reads as "?".
+  std::vector<std::string> playedNames(std::size_t from = 0) const;
   void clearEvents() { events_.clear(); }
   void reset();  // forgets events and voices
 

@@ -64,6 +64,13 @@ const PcmBuffer* SoundBank::find(std::string_view name) const {
   return it == clips_.end() ? nullptr : &it->second;
 }
 
+std::string_view SoundBank::nameOf(const PcmBuffer* clip) const {
+  if (!clip) return {};
+  for (const auto& [name, held] : clips_)
+    if (&held == clip) return name;
+  return {};
+}
+
 std::vector<std::string> SoundBank::names() const {
   std::vector<std::string> out;
   out.reserve(clips_.size());

@@ -23,6 +23,8 @@ class SoundBank {
   std::string addRecipe(const std::string& name, std::string_view jsonText);
 
   const PcmBuffer* find(std::string_view name) const;
+  // The name of a clip held by this bank; empty for any other clip (or none).
+  std::string_view nameOf(const PcmBuffer* clip) const;
   std::vector<std::string> names() const;  // sorted
   std::size_t size() const { return clips_.size(); }
   void clear() { clips_.clear(); }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

@@ -2,7 +2,7 @@
 // Axis-aligned bounds in the x/y plane and the inclusive overlap test the scripts use:
 // boxes that only touch overlap.
 
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

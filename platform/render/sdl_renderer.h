@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/immediate_draw.h"
+#include "platform/loop/immediate_draw.h"
 #include "platform/render/sdl_text_cache.h"
 #include "platform/render/sdl_texture_store.h"
 #include "platform/scene/camera.h"

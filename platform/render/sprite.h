@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

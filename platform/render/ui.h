@@ -8,7 +8,7 @@
 
 #include "platform/physics/bounds.h"
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

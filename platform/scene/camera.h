@@ -3,7 +3,7 @@
 // its aspect and is centred, with bars on the sides or at top and bottom.
 
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

@@ -16,7 +16,7 @@
 #include "platform/scene/asset_names.h"
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

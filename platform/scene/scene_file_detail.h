@@ -10,7 +10,7 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/component_readers.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 class AssetCatalog;

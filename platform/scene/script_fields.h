@@ -12,7 +12,7 @@
 #include "platform/scene/behaviour.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

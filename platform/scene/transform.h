@@ -2,7 +2,7 @@
 // Local transform of a scene object (position, Euler rotation in degrees, scale) and the
 // 2D world transform derived from its parents.
 
-#include "platform/scene/math.h"
+#include "platform/base/math.h"
 
 namespace ll {
 

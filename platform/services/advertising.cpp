@@ -4,11 +4,11 @@
 
 namespace ll {
 
-AdRequestOptions adRequestOptions(const SettingsStore& settings) {
-  AdRequestOptions o;
-  o.personalised = settings.getInt(kConsentKey) == 1;
-  o.childDirected = true;
-  return o;
+bool noticeAccepted(const SettingsStore& settings) { return settings.getInt(kConsentKey) == 1; }
+
+AdRequestOptions adRequestOptions(const SettingsStore&) {
+  // Adverts to children are never interest-based, consent or not.
+  return AdRequestOptions{.personalised = false, .childDirected = true};
 }
 
 RecordingAdService::RecordingAdService(const SettingsStore& settings) : settings_(settings) {}

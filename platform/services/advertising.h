@@ -1,7 +1,8 @@
 #pragma once
 // The advertising service the scripts call (initialise, banner, interstitial), the request
-// options every call carries (personalised only with consent, always child-directed), and the
-// recording fake the tests use. The game uses no result from any call.
+// options every call carries (always child-directed and never personalised: the game is made for
+// young children, and a tap on the privacy notice's tick is no parent's verifiable consent), and
+// the recording fake the tests use. The game uses no result from any call.
 
 #include <string_view>
 #include <vector>
@@ -16,12 +17,14 @@ struct AdRequestOptions {
   bool operator==(const AdRequestOptions&) const = default;
 };
 
-// The stored key that allows personalised adverts when it holds 1.
+// The stored key the privacy notice writes (1) when a grown-up accepts it.
 inline constexpr std::string_view kConsentKey = "ConsentSet";
 
-// Personalised only when "ConsentSet" is 1 (absent or any other value: non-personalised);
-// always child-directed. Read afresh for every request, so a consent given mid-run applies to
-// the next request.
+// Whether the privacy notice was accepted: "ConsentSet" holds 1. It only records that; it never
+// turns adverts personal.
+bool noticeAccepted(const SettingsStore& settings);
+
+// The options of every request: child-directed and non-personalised, whatever is stored.
 AdRequestOptions adRequestOptions(const SettingsStore& settings);
 
 class AdService {

@@ -44,8 +44,9 @@ bool HouseAds::record(Call call, bool served) {
   lastOptions_ = adRequestOptions(settings_);
   if (requests_.size() >= kMaxRemembered) requests_.erase(requests_.begin(), requests_.begin() + kMaxRemembered / 2);
   requests_.push_back({call, lastOptions_, served});
-  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "house ads: %s%s (%s, child-directed)", callName(call),
-               served ? "" : " refused", lastOptions_.personalised ? "personalised" : "non-personalised");
+  SDL_LogDebug(SDL_LOG_CATEGORY_APPLICATION, "house ads: %s%s (%s, %s)", callName(call), served ? "" : " refused",
+               lastOptions_.personalised ? "personalised" : "non-personalised",
+               lastOptions_.childDirected ? "child-directed" : "not child-directed");
   return served;
 }
 

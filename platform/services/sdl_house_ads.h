@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/render/immediate_draw.h"
-#include "platform/scene/math.h"
+#include "platform/loop/immediate_draw.h"
+#include "platform/base/math.h"
 #include "platform/services/advertising.h"
 
 namespace ll {

@@ -3,11 +3,11 @@
 // bar, a percentage text, the two notices and an overlay, and plain target scenes that each
 // carry an overlay, a camera with the advert pacing and a fading scene button.
 
-#include "game/flow/menu/fade_button.h"
+#include "game/flow/menu/go_to_next_scene_with_loading_script.h"
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/menu/main_menu.h"
+#include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/screen_fader.h"
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "game/state/game_manager.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "game/flow/shell/parental_gate.h"
-#include "game/flow/shell/rate_us.h"
+#include "game/flow/shell/rate_us_script.h"
 #include "game/state/game_manager.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"

@@ -2,10 +2,11 @@
 // privacy page, the back key, the exit pop-up and the background music.
 #include <algorithm>
 
-#include "game/flow/menu/main_menu.h"
+#include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/menu/sound_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/render/ui.h"
 #include "platform/scene/scene_file.h"
 #include "support/counting_settings.h"
 #include "support/engine_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(MainMenu, FirstRunShowsTheNoticeAndAcceptingStoresBothKeysAndStartsAdvert
     EXPECT_EQ(counting.getInt("ConsentSet"), 1);
     EXPECT_EQ(recAds.count(Call::Initialise), 1);
     EXPECT_EQ(recAds.count(Call::ShowBanner), 1) << "accepting shows the banner even without internet";
-    EXPECT_TRUE(recAds.calls().back().options.personalised);
+    EXPECT_FALSE(recAds.calls().back().options.personalised) << "accepting the notice is no consent to personal adverts";
     EXPECT_TRUE(recAds.calls().back().options.childDirected);
     EXPECT_EQ(lines("initialize"), 1);
     EXPECT_TRUE(game::mainScriotMainMenu::banner);
@@ -115,6 +116,32 @@ TEST_F(MainMenu, TheNoticeLetsAParentReadThePolicyFirst) {
   host.tap(at("UI/StartPrivacy/AcceptButton"));
   EXPECT_FALSE(shown("UI/StartPrivacy"));
   EXPECT_TRUE(shown("UI/PlayButton"));
+}
+
+// What the notice and the policy tell a parent must be what every advert request does: a word
+// promising personal adverts, or one missing, fails here as the options change.
+TEST_F(MainMenu, TheNoticeAndPolicySayWhatTheAdvertRequestsDo) {
+  openMenu();
+  auto shownText = [&](const char* path) {
+    const Text* t = at(path).get<Text>();
+    return t ? t->text : std::string();
+  };
+  const std::string notice = shownText("UI/StartPrivacy/Message");
+  const std::string policy = shownText("UI/PrivacyPolicy/Body");
+  host.tap(at("UI/StartPrivacy/AcceptButton"));
+  ASSERT_FALSE(recAds.calls().empty());
+  for (const RecordingAdService::Record& r : recAds.calls()) {
+    ASSERT_FALSE(r.options.personalised) << "the policy says adverts are never personalised";
+    ASSERT_TRUE(r.options.childDirected) << "the policy says adverts are for children";
+  }
+  for (const std::string& words : {notice, policy}) {
+    EXPECT_NE(words.find("never personalised"), std::string::npos) << words;
+    EXPECT_NE(words.find("suitable for children"), std::string::npos) << words;
+    EXPECT_EQ(words.find("personalised only"), std::string::npos) << words;
+    EXPECT_EQ(words.find("if you agree"), std::string::npos) << words;
+  }
+  EXPECT_NE(policy.find("sends nothing"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("fetch nothing"), std::string::npos) << policy;
 }
 
 TEST_F(MainMenu, BackKeyWhileTheNoticeShowsOpensNothing) {

@@ -146,17 +146,12 @@ TEST_F(HouseAdsTest, CardClosesByItselfAfterFiveSecondsOfRealTime) {
   EXPECT_TRUE(near(at(5, 100), background()));
 }
 
-TEST_F(HouseAdsTest, EveryRequestIsChildDirectedAndPersonalisedOnlyWithConsent) {
-  struct Case {
-    const char* what;
-    int consent;  // -1: key absent
-    bool personalised;
-  };
-  const Case cases[] = {{"absent", -1, false}, {"given", 1, true}, {"refused", 0, false}, {"other", 2, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+TEST_F(HouseAdsTest, EveryRequestIsChildDirectedAndNeverPersonalised) {
+  const int cases[] = {-1, 1, 0, 2};  // -1: key absent
+  for (int consent : cases) {
+    SCOPED_TRACE(consent);
     MemorySettings store;
-    if (c.consent >= 0) store.setInt("ConsentSet", c.consent);
+    if (consent >= 0) store.setInt("ConsentSet", consent);
     HouseAds a(store);
     a.initialise();
     a.showBanner();
@@ -165,19 +160,10 @@ TEST_F(HouseAdsTest, EveryRequestIsChildDirectedAndPersonalisedOnlyWithConsent) 
     ASSERT_EQ(a.requests().size(), 4u);
     for (const HouseAds::Request& r : a.requests()) {
       EXPECT_TRUE(r.options.childDirected);
-      EXPECT_EQ(r.options.personalised, c.personalised);
+      EXPECT_FALSE(r.options.personalised);
     }
-    EXPECT_EQ(a.lastOptions(), (AdRequestOptions{c.personalised, true}));
+    EXPECT_EQ(a.lastOptions(), (AdRequestOptions{false, true}));
   }
-  // Consent given mid-run applies from the next request on.
-  MemorySettings store;
-  HouseAds a(store);
-  a.initialise();
-  EXPECT_FALSE(a.lastOptions().personalised);
-  store.setInt("ConsentSet", 1);
-  a.showBanner();
-  EXPECT_TRUE(a.lastOptions().personalised);
-  EXPECT_FALSE(a.requests().front().options.personalised);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/help/train_look.h"
+#include "game/little_hands/train_look.h"
 #include "game/ride/trigger_script.h"
 #include "game/state/game_manager.h"
 #include "platform/audio/sound_bank.h"

@@ -55,6 +55,8 @@ TEST(ScenarioParser, ReadsEveryCommandForm) {
       {"expect log \"kill\"", K::ExpectLog, {}, {}, "kill"},
       {R"(expect log "say \"hi\" \\ bye")", K::ExpectLog, {}, {}, R"(say "hi" \ bye)"},
       {"expect nolog \"a # not a comment\"", K::ExpectNoLog, {}, {}, "a # not a comment"},
+      {"expect sound pop", K::ExpectSound, "pop"},
+      {"expect nosound whoosh", K::ExpectNoSound, "whoosh"},
       {"expect setting ConsentSet 0", K::ExpectSetting, "ConsentSet"},
       {"expect nosetting IsWeRated", K::ExpectNoSetting, "IsWeRated"},
       {"expect text Bar/Label \"Loading: 20%\"", K::ExpectText, "Bar/Label", {}, "Loading: 20%"},

@@ -11,6 +11,7 @@
 #include "app/scenario/scenario_runner.h"
 #include "game/flow/shell/parental_gate.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/loop/time.h"
@@ -326,6 +327,43 @@ TEST_F(Runner, LogMarkMovesPastEachMatchedLine) {
       EXPECT_NE(f->message.find(c.seen), std::string::npos) << f->message;
     }
   }
+}
+
+// The train's pointer-down plays "pop" through the headless audio device; "chime" is in the bank
+// but never played.
+TEST(RunnerSound, SoundMarkMovesPastEachMatchedSoundAndUnknownNamesFailBeforeTheRun) {
+  soundBank().clear();
+  const char* beep = R"({"voices": [{"wave": "sine", "freq": 440, "start": 0, "duration": 0.05, "attack": 0.01, "decay": 0.01, "sustain": 0.5, "release": 0.01, "volume": 1}]})";
+  ASSERT_EQ(soundBank().addRecipe("pop", beep), "");
+  ASSERT_EQ(soundBank().addRecipe("chime", beep), "");
+  const SceneProvider scenes = [](std::string_view name) -> SceneBuild {
+    if (name != "MainMenu") return {nullptr, "no scene called " + std::string(name)};
+    auto s = menuScene();
+    GameObject* menu = nullptr;
+    for (const auto& root : s->roots())
+      if (root->name() == "Menu") menu = root.get();
+    menu->find("Play")->get<Button>()->addListener([] { audioDevice().play(*soundBank().find("pop"), false, 1.0f); });
+    return {std::move(s), ""};
+  };
+  ScenarioRunner runner{RunnerOptions{scenes}};
+  const std::string taps = "scene 0\nframes 1\nexpect nosound pop\ntap Menu/Play\ntap Menu/Play\n";
+  const Expectation cases[] = {
+      {"expect sound pop\nexpect sound pop\nexpect nosound chime", true},
+      {"expect sound pop\nexpect sound pop\nexpect sound pop", false, "no sound was played since"},
+      {"expect sound chime", false, "the last sounds since: pop, pop"},
+      {"expect sound pop\nexpect nosound pop", false, "played after the last matched one"},
+      {"expect sound pop\nrestart\nexpect nosound pop", true},
+      {"expect sound whistle", false, "no sound is called whistle (there are: chime, pop)"},
+  };
+  for (const Expectation& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto f = play(runner, taps + c.line);
+    EXPECT_EQ(f.has_value(), !c.ok) << (f ? f->message : "");
+    if (f) {
+      EXPECT_NE(f->message.find(c.seen), std::string::npos) << f->message;
+    }
+  }
+  soundBank().clear();
 }
 
 TEST_F(Runner, RestartKeepsSettingsAndResetsTheRun) {

@@ -3,8 +3,9 @@
 #include <optional>
 
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/menu/main_menu.h"
-#include "game/flow/selection/selection.h"
+#include "game/flow/menu/main_scriot_main_menu.h"
+#include "game/flow/selection/selection_script.h"
+#include "game/flow/selection/main_script_selection.h"
 #include "game/state/game_manager.h"
 #include "platform/render/animation_player.h"
 #include "platform/scene/scene_file.h"

@@ -2,26 +2,50 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <filesystem>
+#include <fstream>
 
 namespace ll {
 namespace {
 
 using Call = RecordingAdService::Call;
 
-TEST(AdRequestOptionsTest, PersonalisedOnlyWhenConsentSetIsOneAndAlwaysChildDirected) {
+// Whatever "ConsentSet" holds (accepted, refused, absent, out of range, a damaged file line), every
+// request is child-directed and never personalised; the key only records that the notice was accepted.
+TEST(AdRequestOptionsTest, EveryRequestIsChildDirectedAndNeverPersonalisedWhateverConsentSetHolds) {
   struct Case {
-    std::optional<int> consent;  // nullopt: key absent
-    bool personalised;
+    const char* what;
+    const char* file;  // the settings file's text; nullptr: no file
+    bool accepted;
   };
-  const Case cases[] = {{std::nullopt, false}, {1, true}, {0, false}, {2, false}, {-1, false}};
+  const Case cases[] = {
+      {"absent", nullptr, false},
+      {"accepted", "ConsentSet=1\n", true},
+      {"refused", "ConsentSet=0\n", false},
+      {"out of range", "ConsentSet=2\n", false},
+      {"negative", "ConsentSet=-1\n", false},
+      {"damaged", "ConsentSet=yes please\n", false},
+  };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ll_ad_options_test";
   for (const Case& c : cases) {
-    MemorySettings settings;
-    if (c.consent) settings.setInt("ConsentSet", *c.consent);
-    const AdRequestOptions o = adRequestOptions(settings);
-    EXPECT_EQ(o.personalised, c.personalised) << (c.consent ? *c.consent : -999);
-    EXPECT_TRUE(o.childDirected);
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "settings.txt";
+    if (c.file) std::ofstream(file) << kSettingsHeader << "\n" << c.file;
+    FileSettings settings(file);
+    RecordingAdService ads(settings);
+    ads.initialise();
+    ads.showBanner();
+    ads.requestInterstitial();
+    ASSERT_EQ(ads.calls().size(), 3u);
+    for (const RecordingAdService::Record& r : ads.calls()) {
+      EXPECT_FALSE(r.options.personalised);
+      EXPECT_TRUE(r.options.childDirected);
+    }
+    EXPECT_EQ(noticeAccepted(settings), c.accepted);
   }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(RecordingAdServiceTest, RecordsEachCallWithTheOptionsInForceAtThatMoment) {
@@ -31,23 +55,18 @@ TEST(RecordingAdServiceTest, RecordsEachCallWithTheOptionsInForceAtThatMoment) {
   EXPECT_FALSE(ads.bannerShown());
 
   ads.initialise();
-  settings.setInt("ConsentSet", 1);  // consent given after initialising
+  settings.setInt("ConsentSet", 1);  // the notice accepted after initialising changes nothing
   ads.showBanner();
   ads.requestInterstitial();
-  settings.setInt("ConsentSet", 0);
   ads.hideBanner();
 
   const AdRequestOptions plain{false, true};
-  const AdRequestOptions personal{true, true};
   ASSERT_EQ(ads.calls().size(), 4u);
   EXPECT_EQ(ads.calls()[0].call, Call::Initialise);
-  EXPECT_EQ(ads.calls()[0].options, plain);
   EXPECT_EQ(ads.calls()[1].call, Call::ShowBanner);
-  EXPECT_EQ(ads.calls()[1].options, personal);
   EXPECT_EQ(ads.calls()[2].call, Call::RequestInterstitial);
-  EXPECT_EQ(ads.calls()[2].options, personal);
   EXPECT_EQ(ads.calls()[3].call, Call::HideBanner);
-  EXPECT_EQ(ads.calls()[3].options, plain);
+  for (const RecordingAdService::Record& r : ads.calls()) EXPECT_EQ(r.options, plain);
 }
 
 TEST(RecordingAdServiceTest, TracksTheBannerAndCountsCallsAndClearKeepsTheServiceState) {

@@ -1,5 +1,5 @@
 // The chosen train's child in a holder, with train 1 for values outside 1 ... 4.
-#include "game/state/chosen_train.h"
+#include "game/state/show_chosen_train.h"
 #include "game/state/game_manager.h"
 #include "support/engine_fixture.h"
 

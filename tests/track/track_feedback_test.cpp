@@ -1,6 +1,8 @@
 // The track scene's feedback scripts: the piece button's hint through its three phases, the
 // piece's turn and lined-up sounds, and the train's sound following its animator.
-#include "game/track/track_feedback.h"
+#include "game/track/piece_button_hint.h"
+#include "game/track/track_piece_feedback.h"
+#include "game/track/train_run_sound.h"
 #include "platform/render/particle_emitter.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/state/game_manager.h"
-#include "game/track/train_track.h"
+#include "game/track/main_script_train_track.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/render/animation_player.h"
 #include "platform/scene/scene_file.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/flow/loading/loading_scene.h"
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "game/state/game_manager.h"
-#include "game/track/train_track.h"
+#include "game/track/main_script_train_track.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/particle_emitter.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/flow/menu/main_menu.h"
+#include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/screen_fader.h"
 #include "game/state/game_manager.h"
 #include "platform/log/log.h"

@@ -1,6 +1,6 @@
 #include "game/flow/menu/sound_script.h"
 
-#include "game/flow/shell/show_ads.h"
+#include "game/flow/shell/show_ads_script.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
 

@@ -3,7 +3,7 @@
 // towards clear (fading in) or full cover (fading out) once per frame, in real time, so a
 // prompt that stops game time does not stop a fade.
 
-#include "platform/render/immediate_draw.h"
+#include "platform/loop/immediate_draw.h"
 #include "platform/scene/asset_names.h"
 #include "platform/scene/script_registry.h"
 

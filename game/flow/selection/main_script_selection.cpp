@@ -1,0 +1,35 @@
+#include "game/flow/selection/main_script_selection.h"
+
+#include "game/flow/loading/loading_scene.h"
+#include "game/state/game_manager.h"
+#include "game/flow/shell/show_ads_script.h"
+#include "platform/services/services.h"
+
+namespace ll::game {
+
+namespace {
+constexpr int kEngineScene = 3;
+}  // namespace
+
+void mainScriptSelection::start() { setMainCameraAspect(1.5f); }
+
+void mainScriptSelection::chooseTrain(int n) {
+  GameManager::carColorrr = n;
+  LoadingScene::LoadScene(kEngineScene);
+  // The banner flag stays set: the loading screen shows the banner again and hides it at its end.
+  if (services().ads) services().ads->hideBanner();
+}
+
+namespace {
+const bool registered = [] {
+  using M = mainScriptSelection;
+  registerScript<M>()
+      .action("train1", &M::train1)
+      .action("train2", &M::train2)
+      .action("train3", &M::train3)
+      .action("train4", &M::train4);
+  return true;
+}();
+}  // namespace
+
+}  // namespace ll::game
