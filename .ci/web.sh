@@ -3,6 +3,8 @@
 #   .ci/web.sh build         builds the site into build-web/game/site
 #   .ci/web.sh serve [PORT]  builds it and serves it on http://127.0.0.1:PORT/ (8080)
 #   .ci/web.sh test          builds it and plays it in headless chromium (tests/web)
+#   .ci/web.sh bench [WHAT]  builds it and prints its phone figures (bench/web_phone.js: frames,
+#                            heap or all; frames by default)
 # Set LL_JOBS to limit the build's parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,7 +20,7 @@ for tool in emcmake chromium node; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [ -f build-web/deps/prefix/.built-v1 ] || missing+=("the browser libraries (build-web/deps/prefix)")
-[ "$what" != test ] || [ -d build-web/node/node_modules/puppeteer-core ] ||
+[ "$what" != test ] && [ "$what" != bench ] || [ -d build-web/node/node_modules/puppeteer-core ] ||
   missing+=("the test driver puppeteer-core (build-web/node)")
 if ((${#missing[@]})); then
   echo "web: FAILED: the browser toolchain is not set up; missing: $(IFS=,; echo "${missing[*]}" | sed 's/,/, /g')" >&2
@@ -41,5 +43,8 @@ case $what in
     SITE=$site SHOTS=$shots NODE_PATH=$root/build-web/node/node_modules:$NODE_PATH \
       node --test --test-concurrency=1 tests/web/
     ;;
-  *) echo "usage: .ci/web.sh build | serve [PORT] | test" >&2; exit 2 ;;
+  bench)
+    SITE=$site NODE_PATH=$root/build-web/node/node_modules:$NODE_PATH node bench/web_phone.js "${2:-frames}"
+    ;;
+  *) echo "usage: .ci/web.sh build | serve [PORT] | test | bench [frames|heap|all]" >&2; exit 2 ;;
 esac
