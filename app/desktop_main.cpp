@@ -5,8 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,11 +41,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: little-loco [--log] [--offline] [--frames N] [--settings FILE]\n"
+    "usage: little-loco [--log] [--offline] [--frames N] [--settings FILE] [--timing]\n"
     "  --log            echo the game's diagnostic lines to stderr\n"
     "  --offline        act as if the internet were unreachable\n"
     "  --frames N       run N frames, then quit (smoke tests)\n"
-    "  --settings FILE  keep the stored settings in FILE instead of the user's data folder\n";
+    "  --settings FILE  keep the stored settings in FILE instead of the user's data folder\n"
+    "  --timing         print the clock times of the first and the last presented frame\n";
 
 // The window opens at a landscape phone shape, smaller when the desktop cannot hold it.
 constexpr int kStartWidth = 1280, kStartHeight = 720;
@@ -56,6 +58,7 @@ constexpr long kMaxFrames = 60L * 60 * 60 * 24;
 struct Options {
   bool log = false;
   bool offline = false;
+  bool timing = false;
   long frames = -1;  // -1: until closed
   fs::path settings;
 };
@@ -75,6 +78,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& out, bool& help
       out.log = true;
     } else if (opt == "--offline") {
       out.offline = true;
+    } else if (opt == "--timing") {
+      out.timing = true;
     } else if (opt == "--frames" || opt == "--settings") {
       if (i + 1 >= argc) return opt + " needs a value";
       const std::string value = argv[++i];
@@ -181,6 +186,12 @@ struct SoundStart {
   }
 };
 
+// Microseconds on the wall clock, comparable with the shell's `date +%s%N` around the process.
+long long wallMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 int fail(const std::string& problem) {
   std::fprintf(stderr, "little-loco: cannot start: %s\n", problem.c_str());
   return 1;
@@ -266,6 +277,7 @@ int run(const Options& opt) {
   const int refresh = SDL_GetWindowDisplayMode(win.window, &mode) == 0 ? mode.refresh_rate : 0;
   ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
   int status = 0;
+  long long lastPresent = 0;
   for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     ll::WindowPixels size;
     SDL_GetWindowSize(win.window, &size.windowW, &size.windowH);
@@ -302,6 +314,8 @@ int run(const Options& opt) {
     }
     renderer.drawFrame();
     SDL_RenderPresent(win.renderer);
+    if (opt.timing) lastPresent = wallMicros();
+    if (opt.timing && frame == 0) std::printf("first present: %lld us\n", lastPresent);
     if (app.quitRequested()) break;
     if (!audio.attached() && soundStart.opened) {
       soundStart.join();
@@ -311,6 +325,10 @@ int run(const Options& opt) {
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
 
+  if (opt.timing && lastPresent != 0) {
+    std::printf("last present: %lld us\n", lastPresent);
+    std::fflush(stdout);
+  }
   // Scripts go before the services and devices they use.
   ll::engine().reset();
   ll::engine().setSceneProvider(nullptr);

@@ -6,9 +6,14 @@
 // building the draw list, the driver's drawing left out (goal: at most 1 % of a 60 Hz frame,
 // 167 us). A scene that moves on by itself (the loading screen) is measured until it does.
 // Also printed: the wall time of the frame that opens the scene with none of its pictures
-// loaded (the scene change's hitch).
-//   bench_scene_frames [--window] [SCENE...]   (default: every scene file, offscreen)
+// loaded (the scene change's hitch); the overdraw, pixels filled per output pixel (the
+// background included) and how many of them blended; and each frame's wall time from the engine
+// frame to the end of the present, with the share of frames over 16.7 ms. Under a display,
+// `--window --cores 2` draws in a 960 x 640 window held to 2 cores (the renderer's threads too):
+// with Mesa's software rasteriser, the fill rate a modest phone's GPU stands for.
+//   bench_scene_frames [--window] [--cores N] [SCENE...]   (default: every scene file, offscreen)
 #include <SDL.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -59,7 +64,52 @@ struct Result {
   double logicUs = 0, buildUs = 0, worstUs = 0;  // mean logic, mean draw list, worst frame of both
   double openMs = 0;      // wall time of the frame that opens the scene: file, pictures, first draw
   std::size_t pictures = 0;  // pictures loaded for it
+  double overdraw = 0, blended = 0;  // mean pixels filled, and blended, per output pixel
+  double wallMs = 0;                 // mean wall time of a whole frame, present included
+  int slowFrames = 0;                // frames over 16.7 ms
 };
+
+// Pixels a frame fills, per output pixel: the clear and the view's background, then every quad
+// (clipped to the output; a turned one by its own area), and those of them drawn blended.
+void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended) {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer.sdl(), &ow, &oh);
+  const double out = static_cast<double>(ow) * oh;
+  if (out <= 0) return;
+  const ll::Viewport& v = renderer.lastViewport();
+  double all = out + static_cast<double>(v.w) * v.h, mixed = 0;
+  for (const ll::DrawCommand& c : renderer.lastCommands()) {
+    double area = 0;
+    if (c.angle == 0) {
+      const double x0 = std::max(0.0, static_cast<double>(c.dst.x)), y0 = std::max(0.0, static_cast<double>(c.dst.y));
+      const double x1 = std::min(static_cast<double>(ow), static_cast<double>(c.dst.x) + c.dst.w);
+      const double y1 = std::min(static_cast<double>(oh), static_cast<double>(c.dst.y) + c.dst.h);
+      area = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    } else {
+      area = std::min(out, static_cast<double>(c.dst.w) * c.dst.h);
+    }
+    all += area;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(c.texture, &mode);
+    if (mode != SDL_BLENDMODE_NONE) mixed += area;
+  }
+  filled += all / out;
+  blended += mixed / out;
+}
+
+// Holds this thread (and the threads it starts after) to the first n processors it may use.
+bool holdToCores(int n) {
+  cpu_set_t have, want;
+  CPU_ZERO(&want);
+  if (sched_getaffinity(0, sizeof have, &have) != 0) return false;
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < n; ++cpu)
+    if (CPU_ISSET(cpu, &have)) {
+      CPU_SET(cpu, &want);
+      ++taken;
+    }
+  return taken == n && sched_setaffinity(0, sizeof want, &want) == 0;
+}
 
 void drawAndPresent(ll::SdlRenderer& renderer) {
   renderer.drawFrame();
@@ -90,8 +140,9 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     r.endedIn = ll::engine().sceneName();
     return r;
   }
-  double logic = 0, build = 0;
+  double logic = 0, build = 0, wall = 0;
   for (; r.frames < kFrames && ll::engine().sceneName() == name; ++r.frames) {
+    const auto w0 = std::chrono::steady_clock::now();
     const long long a0 = ll::bench::allocations();
     const double t0 = threadMicros();
     ll::engine().frame(kDt);
@@ -105,6 +156,10 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     renderer.submitFrame();
     SDL_RenderPresent(renderer.sdl());
     r.driverAllocations += ll::bench::allocations() - a1;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+    wall += ms;
+    r.slowFrames += ms > 1000.0 / 60.0;
+    countFill(renderer, r.overdraw, r.blended);
     r.allocations += a1 - a0;
     logic += t1 - t0;
     build += t2 - t1;
@@ -115,6 +170,9 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
   if (r.frames > 0) {
     r.logicUs = logic / r.frames;
     r.buildUs = build / r.frames;
+    r.wallMs = wall / r.frames;
+    r.overdraw /= r.frames;
+    r.blended /= r.frames;
   }
   return r;
 }
@@ -139,10 +197,26 @@ int main(int argc, char** argv) {
   ll::setAudioDevice(&audio);
   // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
   // picks first (OpenGL where there is a display), presenting without vsync.
-  const bool window = argc > 1 && std::string(argv[1]) == "--window";
-  if (window) {
+  bool window = false;
+  int cores = 0;
+  while (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0) {
+    const std::string opt = argv[1];
+    if (opt == "--window") {
+      window = true;
+    } else if (opt == "--cores" && argc > 2) {
+      cores = std::atoi(argv[2]);
+      --argc;
+      ++argv;
+    } else {
+      std::printf("usage: bench_scene_frames [--window] [--cores N] [SCENE...]\n");
+      return 2;
+    }
     --argc;
     ++argv;
+  }
+  if (cores > 0 && !holdToCores(cores)) {
+    std::printf("scene_frames: cannot hold the program to %d processors\n", cores);
+    return 1;
   }
   std::unique_ptr<ll::OffscreenRenderer> offscreen;
   SDL_Window* win = nullptr;
@@ -171,7 +245,8 @@ int main(int argc, char** argv) {
   ll::SdlRenderer& renderer = window ? *onScreen : *offscreen->renderer();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer.sdl(), &info);
-  std::printf("drawing with SDL's %s renderer at 960 x 640\n", info.name);
+  std::printf("drawing with SDL's %s renderer at 960 x 640%s, on %s\n", info.name, window ? " in a window" : " offscreen",
+              cores > 0 ? (std::to_string(cores) + " processors").c_str() : "every processor");
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
   const ll::SceneLoadOptions options{kScenes, &catalog};
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
@@ -187,7 +262,7 @@ int main(int argc, char** argv) {
   std::sort(names.begin(), names.end());
   if (argc > 1) names.assign(argv + 1, argv + argc);  // only the scenes named
 
-  bool allocationsMet = true, cpuMet = true;
+  bool allocationsMet = true, cpuMet = true, wallMet = true;
   double heaviest = 0;
   std::string heaviestName;
   for (const std::string& n : names) {
@@ -201,6 +276,7 @@ int main(int argc, char** argv) {
     const double cpu = r.logicUs + r.buildUs;
     allocationsMet = allocationsMet && r.allocations == 0;
     cpuMet = cpuMet && cpu <= kGoalUs;
+    wallMet = wallMet && r.wallMs <= 1000.0 / 60.0;
     if (cpu > heaviest) {
       heaviest = cpu;
       heaviestName = n;
@@ -211,10 +287,13 @@ int main(int argc, char** argv) {
                 n.c_str(), r.frames, perFrame, r.allocations, static_cast<double>(r.driverAllocations) / r.frames, cpu,
                 r.logicUs, r.buildUs, r.worstUs, r.openMs, r.pictures,
                 r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
+    std::printf("%-18s overdraw %.2f (blended %.2f); frame wall %.2f ms mean, %d of %d frames over 16.7 ms\n", "",
+                r.overdraw, r.blended, r.wallMs, r.slowFrames, r.frames);
   }
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
   std::printf("goal: main-thread CPU per frame <= %.0f us (1 %% of 60 Hz) in every scene; heaviest %s at %.1f us: %s\n",
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");
+  std::printf("goal: every scene's mean frame wall <= 16.7 ms: %s\n", wallMet ? "met" : "NOT MET");
   ll::engine().reset();
   ll::audioDevice().stopAll();
   ll::setAudioDevice(nullptr);

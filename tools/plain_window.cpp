@@ -3,29 +3,41 @@
 // with the same renderer, loads the pictures named on the command line from the art folder,
 // draws each of them once and presents that frame. With --frames N it keeps presenting the same
 // frame N times (vsync-paced, as the game), so its peak memory can be read over the same span.
+// Given one name it is the light yardstick: window, renderer and one sprite, what any SDL game
+// waits for. With --timing it prints the clock times of its first and last present.
 //
-//   plain-window ART_DIR [--frames N] NAME...   (NAME: a picture file name without .png)
+//   plain-window ART_DIR [--frames N] [--timing] NAME...   (NAME: a picture file name without .png)
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+namespace {
+long long wallMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs("usage: plain-window ART_DIR [--frames N] NAME...\n", stderr);
+    std::fputs("usage: plain-window ART_DIR [--frames N] [--timing] NAME...\n", stderr);
     return 2;
   }
   const std::string art = argv[1];
   long frames = 1;
+  bool timing = false;
   std::vector<std::string> names;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(1L, std::atol(argv[++i]));
+    else if (std::strcmp(argv[i], "--timing") == 0) timing = true;
     else names.emplace_back(argv[i]);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
     if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s)) textures.push_back(t);
     SDL_FreeSurface(s);
   }
+  long long lastPresent = 0;
   for (long f = 0; f < frames; ++f) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -70,6 +83,12 @@ int main(int argc, char** argv) {
       x += 64;
     }
     SDL_RenderPresent(renderer);
+    if (timing) lastPresent = wallMicros();
+    if (timing && f == 0) std::printf("first present: %lld us\n", lastPresent);
+  }
+  if (timing) {
+    std::printf("last present: %lld us\n", lastPresent);
+    std::fflush(stdout);
   }
   for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
   IMG_Quit();

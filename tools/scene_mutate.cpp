@@ -22,8 +22,8 @@
 #include "platform/audio/audio_device.h"
 #include "platform/host/headless_host.h"
 #include "platform/log/log.h"
-#include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
+#include "platform/loop/world.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/render/sdl_offscreen.h"
 #include "platform/scene/asset_catalog.h"
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
 
   // The files as they are must load, or the mutants would test nothing behind the first fault.
   for (const Seed* s : scenes) {
-    ll::engine().reset();
+    host.restart();
     ll::SceneBuild b = ll::loadSceneFile(s->name, {work, &catalog});
     if (!b.scene) {
       std::printf("ll-scene-mutate: %s.json does not load as it is:\n%s\n", s->name.c_str(), b.error.c_str());
@@ -350,8 +350,8 @@ int main(int argc, char** argv) {
 
     const auto t0 = std::chrono::steady_clock::now();
     ll::log::clear();
-    ll::engine().reset();
-    ll::engine().setScreenSize(300, 200);
+    host.restart();
+    host.setScreenSize(300, 200);
     ll::resetRunState();
     ll::installPhysics();
     ll::services() = ll::Services{&settings, &ads, &app, &net};
@@ -360,8 +360,8 @@ int main(int argc, char** argv) {
     if (built.scene) {
       ++loaded;
       built.scene.reset();
-      ll::engine().setSceneProvider(ll::fileSceneProvider({work, &catalog}));
-      ll::engine().loadScene(sceneName);
+      host.useScenes(ll::fileSceneProvider({work, &catalog}));
+      ll::world::loadScene(sceneName);
       for (int f = 0; f < opt.frames; ++f) {
         host.frame();
         if (screen) screen->drawFrame();
@@ -373,8 +373,8 @@ int main(int argc, char** argv) {
       ++refused;
       fault = badError(built.error);
     }
-    ll::engine().reset();
-    ll::engine().setSceneProvider(nullptr);
+    host.restart();
+    host.useScenes(nullptr);
     ll::services() = ll::Services{};
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (took > slowest) {

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Cold start and peak memory of the game's main menu beside a plain SDL program (plain-window)
-# that opens the same window with the same renderer and presents one frame with the same
-# pictures. Both run as whole processes under /usr/bin/time, interleaved, several times; the
-# medians and their ratios are printed. Runs in a real X window on Xvfb (installed here when
-# missing), 1280 x 720, with whatever OpenGL the machine has.
+# Cold start, exit and peak memory of the game's main menu beside two yardsticks, plain SDL
+# programs (tools/plain-window) that open the same window with the same renderer:
+#   light:        draws one sprite, what any SDL game waits for before its first frame;
+#   all-pictures: also decodes and draws every picture the menu's first frame uses.
+# Each runs as a whole process, interleaved, several times; the medians and ratios are printed.
+# Runs in a real X window on Xvfb (installed here when missing), 1280 x 720, with whatever OpenGL
+# the machine has. The game starts with the privacy notice accepted, as every start after the first.
 #
 #   bash tools/startup_compare.sh [BUILD_DIR] [RUNS]     (defaults: build-rel, 9)
 #
-# Cold start: process start to its exit right after the first presented frame (--frames 1).
+# First present: process start (the shell's clock) to the first presented frame (the program's
+# clock, --timing). Exit: the last presented frame to the process's end. Both with --frames 1.
 # Peak memory: the largest resident size over 3 seconds of frames (--frames 180), so what the
 # menu loads after its first frame counts too.
 set -euo pipefail
@@ -51,46 +54,68 @@ export DISPLAY="$display"
 # The pictures the game loads before its first frame: those its first scene file names.
 mapfile -t pictures < <(grep -o '"[a-z0-9_]*"' "$here/scenes/MainMenu.json" | tr -d '"' | sort -u |
   while read -r n; do [ -f "$art/$n.png" ] && echo "$n"; done)
+sprite=menu_train  # the light yardstick's one sprite
 
-# One run: wall time in ms (from the shell's clock around the whole process) and peak RSS in KB.
+# One run: first present and exit in us, peak RSS in KB, appended to the file $1.
 measure() {
   local out="$1"
   shift
   local t0 t1
   t0=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || {
+  /usr/bin/time -f "%M" -o "$work/time" "$@" --timing >"$work/stdout" 2>"$work/stderr" || {
     echo "startup_compare: failed: $*" >&2
     cat "$work/stderr" >&2
     exit 1
   }
   t1=$(date +%s%N)
-  echo "$(((t1 - t0) / 1000)) $(tail -n 1 "$work/time")" >>"$out"
+  local first last
+  first=$(sed -n 's/^first present: \([0-9]*\) us$/\1/p' "$work/stdout")
+  last=$(sed -n 's/^last present: \([0-9]*\) us$/\1/p' "$work/stdout")
+  [ -n "$first" ] && [ -n "$last" ] || { echo "startup_compare: no present times from $1" >&2; exit 1; }
+  echo "$((first - t0 / 1000)) $((t1 / 1000 - last)) $(tail -n 1 "$work/time")" >>"$out"
 }
 
 game_run() {
-  rm -f "$work/settings.txt"
+  printf 'little-loco-settings 1\nPRIVACY=1\n' >"$work/settings.txt"
   measure "$1" "$game" --frames "$2" --settings "$work/settings.txt"
 }
-plain_run() { measure "$1" "$plain" "$art" --frames "$2" "${pictures[@]}"; }
+light_run() { measure "$1" "$plain" "$art" --frames "$2" "$sprite"; }
+full_run() { measure "$1" "$plain" "$art" --frames "$2" "${pictures[@]}"; }
 
 # Warm the file cache and the drivers once, then interleave.
 game_run "$work/warm" 1
-plain_run "$work/warm" 1
+light_run "$work/warm" 1
+full_run "$work/warm" 1
 for _ in $(seq "$runs"); do
   game_run "$work/game_start" 1
-  plain_run "$work/plain_start" 1
+  light_run "$work/light_start" 1
+  full_run "$work/full_start" 1
 done
 for _ in $(seq "$runs"); do
-  plain_run "$work/plain_mem" 180
+  light_run "$work/light_mem" 180
+  full_run "$work/full_mem" 180
   game_run "$work/game_mem" 180
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
-gs=$(cut -d' ' -f1 "$work/game_start" | median)
-ps=$(cut -d' ' -f1 "$work/plain_start" | median)
-gm=$(cut -d' ' -f2 "$work/game_mem" | median)
-pm=$(cut -d' ' -f2 "$work/plain_mem" | median)
+col() { cut -d' ' -f"$2" "$work/$1" | median; }
+libs() { ldd "$1" | grep -c '=>' || true; }
 "$plain" "$art" --frames 1 | head -n 1
-echo "pictures in the first frame: ${#pictures[@]}; runs: $runs each, interleaved; medians"
-awk -v g="$gs" -v p="$ps" 'BEGIN {r = g / p; printf "cold start to the first presented menu frame: game %.1f ms, plain SDL %.1f ms, ratio %.2f (goal <= 1.5): %s\n", g / 1000, p / 1000, r, r <= 1.5 ? "met" : "NOT MET"}'
-awk -v g="$gm" -v p="$pm" 'BEGIN {r = g / p; printf "peak memory of the menu (3 s of frames):      game %.1f MB, plain SDL %.1f MB, ratio %.2f (goal <= 1.3): %s\n", g / 1024, p / 1024, r, r <= 1.3 ? "met" : "NOT MET"}'
+echo "pictures in the all-pictures yardstick: ${#pictures[@]}; runs: $runs each, interleaved; medians"
+echo "shared libraries: game $(libs "$game"), plain SDL $(libs "$plain")"
+printf '%-14s %18s %10s %12s\n' "" "first present" "exit" "peak memory"
+for who in game light full; do
+  name=$who
+  [ "$who" = light ] && name="light plain"
+  [ "$who" = full ] && name="all-pictures"
+  awk -v n="$name" -v f="$(col ${who}_start 1)" -v e="$(col ${who}_start 2)" -v m="$(col ${who}_mem 3)" \
+    'BEGIN {printf "%-14s %15.1f ms %7.1f ms %9.1f MB\n", n, f / 1000, e / 1000, m / 1024}'
+done
+awk -v g="$(col game_start 1)" -v l="$(col light_start 1)" -v p="$(col full_start 1)" 'BEGIN {
+  printf "first present: game / light %.2f (goal <= 1.25): %s; game / all-pictures %.2f (goal <= 1.5): %s\n",
+    g / l, g / l <= 1.25 ? "met" : "NOT MET", g / p, g / p <= 1.5 ? "met" : "NOT MET"}'
+awk -v e="$(col game_start 2)" 'BEGIN {
+  printf "exit after the last frame: game %.1f ms (goal <= 30): %s\n", e / 1000, e <= 30000 ? "met" : "NOT MET"}'
+awk -v g="$(col game_mem 3)" -v l="$(col light_mem 3)" -v p="$(col full_mem 3)" 'BEGIN {
+  printf "peak memory: game / light %.2f (goal <= 1.12): %s; game / all-pictures %.2f (goal <= 1.3): %s\n",
+    g / l, g / l <= 1.12 ? "met" : "NOT MET", g / p, g / p <= 1.3 ? "met" : "NOT MET"}'

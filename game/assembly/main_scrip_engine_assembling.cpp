@@ -3,11 +3,12 @@
 #include "game/assembly/machine_script.h"
 #include "game/flow/loading/loading_scene.h"
 #include "game/flow/shell/show_ads_script.h"
+#include "platform/scene/camera.h"
 
 namespace ll::game {
 
 void mainScripEngineAssembling::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   // A child who left half-way through the presses starts again from the first one, and the
   // pistons swing at this visit's third press.

@@ -7,6 +7,7 @@
 #include "game/state/chosen_train.h"
 #include "game/welding/welding_foe_tank_car.h"
 #include "game/welding/welding_script.h"
+#include "platform/scene/camera.h"
 
 namespace ll::game {
 
@@ -19,7 +20,7 @@ void mainScriptCarBoxMakingScene::awake() {
 }
 
 void mainScriptCarBoxMakingScene::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   if (GameObject* holder = Train.get())
     if (GameObject* body = holder->child(static_cast<std::size_t>(chosenTrainIndex()))) body->setActive(true);

@@ -12,6 +12,7 @@
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
 #include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -58,7 +59,7 @@ GameObject* mainScriptDecoration::decalGroup() const {
 }
 
 void mainScriptDecoration::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (GameObject* g = tyreGroup())
     if (GameObject* first = g->child(0)) first->setActive(true);
   trainSelection();

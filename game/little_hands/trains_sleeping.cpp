@@ -5,13 +5,14 @@
 #include "game/little_hands/play_time.h"
 #include "platform/log/log.h"
 #include "game/flow/shell/show_ads_script.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
 
 void TrainsSleeping::start() {
   PlayTime::ensureClock();
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   // Nothing to sell to a child who is going to bed: the banner flag stays for later scenes.
   if (services().ads) services().ads->hideBanner();
 }

@@ -21,7 +21,7 @@ constexpr std::array<const char*, 5> kResetLines{"a", "b", "c", "d", "e"};
 }  // namespace
 
 void mainScriptFinalMini::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   MidCollider = ObjectRef(world::findWithTag("straight"));
   rightCollider = ObjectRef(world::findWithTag("right"));

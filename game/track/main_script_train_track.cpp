@@ -9,6 +9,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/effect.h"
+#include "platform/scene/camera.h"
 #include "platform/tween/tween.h"
 
 namespace ll::game {
@@ -66,7 +67,7 @@ AnimationPlayer* mainScriptTrainTrack::trainAnimator() const {
 }
 
 void mainScriptTrainTrack::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   i = j = k = l = m = 0;
 }

@@ -6,6 +6,11 @@
 #if defined(__EMSCRIPTEN__) && !__has_include(<coroutine>)
 #include <experimental/coroutine>
 
+// Its compiler warns at every co_await and co_return that it will look in std from LLVM 15 on;
+// that is what the names below are for, so the warning says nothing here. Left on (no pop) for
+// the rest of the file that includes this one, where the coroutines are.
+#pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"
+
 namespace std {
 using std::experimental::coroutine_handle;
 using std::experimental::coroutine_traits;

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/live_set.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
@@ -48,14 +50,6 @@ b2BodyType toBox2d(BodyType t) {
   return b2_staticBody;
 }
 
-// The nearest active, enabled rigid body on the object or a parent.
-RigidBody* owningBody(GameObject& o) {
-  for (GameObject* p = &o; p; p = p->parent())
-    for (auto& c : p->components())
-      if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && rb->isActiveAndEnabled()) return rb;
-  return nullptr;
-}
-
 // A collider's box in its body's frame.
 struct BoxShape {
   float hx = 0, hy = 0, cx = 0, cy = 0, angle = 0;  // half sides, centre, radians
@@ -80,8 +74,7 @@ bool placeable(const WorldTransform& w) {
          std::isfinite(w.rotation.z);
 }
 
-BoxShape shapeIn(const BoxCollider& c, const GameObject& bodyObject) {
-  const WorldTransform bw = bodyObject.world();
+BoxShape shapeIn(const BoxCollider& c, const WorldTransform& bw) {
   const WorldTransform cw = c.object().world();
   const Vec3 centre = cw.apply({c.offset.x, c.offset.y, 0});
   const float a = -bw.rotation.z * kDegToRad;
@@ -138,7 +131,7 @@ struct PhysicsWorld::Impl {
     BoxShape shape;
     bool seen = false;
   };
-  // A collider taking part in this step, in tree order.
+  // A collider taking part in this step, in the order the colliders came on.
   struct LiveCollider {
     Ref<BoxCollider> collider;
     b2Fixture* fixture = nullptr;
@@ -222,56 +215,96 @@ struct PhysicsWorld::Impl {
     return it->second;
   }
 
+  // The live rigid bodies by object, for finding a collider's owner without looking at every
+  // component of its object and parents.
+  struct Owner {
+    const GameObject* object;
+    RigidBody* rb;
+  };
+  std::vector<Owner> owners;  // sorted by object
+
+  void gatherOwners() {
+    owners.clear();
+    for (const Ref<RigidBody>& r : live)
+      if (RigidBody* rb = r.get()) owners.push_back({&rb->object(), rb});
+    std::sort(owners.begin(), owners.end(), [](const Owner& a, const Owner& b) {
+      return std::less<const GameObject*>{}(a.object, b.object);
+    });
+    // An object with two live bodies: the first among its components owns its colliders.
+    std::size_t w = 0;
+    for (std::size_t i = 0; i < owners.size(); ++i) {
+      if (w > 0 && owners[w - 1].object == owners[i].object) {
+        for (const auto& c : owners[i].object->components()) {
+          if (c.get() == owners[w - 1].rb) break;
+          if (c.get() == owners[i].rb) {
+            owners[w - 1].rb = owners[i].rb;
+            break;
+          }
+        }
+        continue;
+      }
+      owners[w++] = owners[i];
+    }
+    owners.resize(w);
+  }
+
+  // The nearest active, enabled rigid body on the object or a parent.
+  RigidBody* owningBody(const GameObject& o) const {
+    if (owners.empty()) return nullptr;
+    for (const GameObject* p = &o; p; p = p->parent()) {
+      auto it = std::lower_bound(owners.begin(), owners.end(), p, [](const Owner& a, const GameObject* obj) {
+        return std::less<const GameObject*>{}(a.object, obj);
+      });
+      if (it != owners.end() && it->object == p) return it->rb;
+    }
+    return nullptr;
+  }
+
   void gatherColliders() {
     colliders.clear();
-    world::visitAll([&](GameObject& o) {
-      bool active = false, checked = false;
-      for (auto& comp : o.components()) {
-        auto* c = dynamic_cast<BoxCollider*>(comp.get());
-        if (!c || !c->enabled() || c->destroyed()) continue;
-        if (!checked) {
-          checked = true;
-          active = o.activeInHierarchy();
-        }
-        if (!active) return;
-        RigidBody* rb = owningBody(o);
-        const std::uint64_t bodyKey = keyOf(rb ? rb->handle() : c->handle());
-        GameObject& bodyObject = rb ? rb->object() : o;
-        const BoxShape shape = shapeIn(*c, bodyObject);
-        const std::uint64_t ck = keyOf(c->handle());
-        if (!solvable(shape) || !placeable(bodyObject.world())) {
-          if (warned.insert(ck).second)
-            log::warning("box collider on \"" + log::printable(o.name(), 60) +
-                         "\" left out of physics: its size or placement is not finite or too far out to solve");
-          continue;
-        }
-        Body& body = bodyFor(bodyKey, bodyObject, rb);
-        Fixture& f = fixtures[ck];
-        if (f.fixture && (f.bodyKey != bodyKey || !(f.shape == shape))) {
-          if (auto old = bodies.find(f.bodyKey); old != bodies.end()) {
-            old->second.body->DestroyFixture(f.fixture);
-            old->second.shapesChanged = true;
-          }
-          f.fixture = nullptr;
-        }
-        if (!f.fixture) {
-          b2PolygonShape box;
-          box.SetAsBox(shape.hx, shape.hy, b2Vec2(shape.cx, shape.cy), shape.angle);
-          b2FixtureDef def;
-          def.shape = &box;
-          def.isSensor = shape.sensor;
-          def.density = shape.sensor ? 0.0f : 1.0f;  // triggers add no mass
-          def.friction = kFriction;
-          f.fixture = body.body->CreateFixture(&def);
-          f.bodyKey = bodyKey;
-          f.shape = shape;
-          body.shapesChanged = true;
-        }
-        f.seen = true;
-        f.fixture->GetUserData().pointer = colliders.size() + 1;
-        const bool moving = rb && rb->bodyType != BodyType::Static;
-        colliders.push_back({Ref<BoxCollider>(c), f.fixture, shape.sensor, moving});
+    gatherOwners();
+    BoxCollider::live().forEach([&](BoxCollider& collider) {
+      BoxCollider* c = &collider;
+      GameObject& o = c->object();
+      if (!c->enabled() || c->destroyed() || !o.activeInHierarchy()) return;
+      RigidBody* rb = owningBody(o);
+      const std::uint64_t bodyKey = keyOf(rb ? rb->handle() : c->handle());
+      GameObject& bodyObject = rb ? rb->object() : o;
+      const WorldTransform bw = bodyObject.world();
+      const BoxShape shape = shapeIn(*c, bw);
+      const std::uint64_t ck = keyOf(c->handle());
+      if (!solvable(shape) || !placeable(bw)) {
+        if (warned.insert(ck).second)
+          log::warning("box collider on \"" + log::printable(o.name(), 60) +
+                       "\" left out of physics: its size or placement is not finite or too far out to solve");
+        return;
       }
+      Body& body = bodyFor(bodyKey, bodyObject, rb);
+      Fixture& f = fixtures[ck];
+      if (f.fixture && (f.bodyKey != bodyKey || !(f.shape == shape))) {
+        if (auto old = bodies.find(f.bodyKey); old != bodies.end()) {
+          old->second.body->DestroyFixture(f.fixture);
+          old->second.shapesChanged = true;
+        }
+        f.fixture = nullptr;
+      }
+      if (!f.fixture) {
+        b2PolygonShape box;
+        box.SetAsBox(shape.hx, shape.hy, b2Vec2(shape.cx, shape.cy), shape.angle);
+        b2FixtureDef def;
+        def.shape = &box;
+        def.isSensor = shape.sensor;
+        def.density = shape.sensor ? 0.0f : 1.0f;  // triggers add no mass
+        def.friction = kFriction;
+        f.fixture = body.body->CreateFixture(&def);
+        f.bodyKey = bodyKey;
+        f.shape = shape;
+        body.shapesChanged = true;
+      }
+      f.seen = true;
+      f.fixture->GetUserData().pointer = colliders.size() + 1;
+      const bool moving = rb && rb->bodyType != BodyType::Static;
+      colliders.push_back({Ref<BoxCollider>(c), f.fixture, shape.sensor, moving});
     });
   }
 
@@ -393,7 +426,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Compares this step's overlapping pairs with the last step's and queues the changes.
+  // Compares this step's overlapping pairs with the last step's and queues the changes. Only
+  // colliders on moving bodies look for partners: a pair needs one, so two colliders that both
+  // stand still (the scenery's triggers, however many overlap) are never looked at.
   void findContacts() {
     std::vector<Contact>& now = nowScratch;
     now.clear();
@@ -401,15 +436,15 @@ struct PhysicsWorld::Impl {
     collect.found = &scratch;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
       const LiveCollider& a = colliders[i];
-      if (!a.sensor) continue;
+      if (!a.moving) continue;
       scratch.clear();
       world.QueryAABB(&collect, a.fixture->GetAABB(0));
       std::sort(scratch.begin(), scratch.end());
       for (std::size_t j : scratch) {
         if (j == i || j >= colliders.size()) continue;
         const LiveCollider& b = colliders[j];
-        if (b.sensor && j < i) continue;  // found from b's side already
-        if (!a.moving && !b.moving) continue;
+        if (!a.sensor && !b.sensor) continue;
+        if (b.moving && j < i) continue;  // found from b's side already
         if (a.fixture->GetBody() == b.fixture->GetBody()) continue;
         if (!overlaps(*a.fixture, *b.fixture)) continue;
         std::uint64_t ka = keyOf(a.collider.handle()), kb = keyOf(b.collider.handle());

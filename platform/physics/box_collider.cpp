@@ -2,9 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/base/live_set.h"
 #include "platform/scene/game_object.h"
 
 namespace ll {
+
+detail::LiveSet<BoxCollider>& BoxCollider::live() {
+  // Never freed: colliders may leave it from static destructors.
+  static auto* set = new detail::LiveSet<BoxCollider>();
+  return *set;
+}
+
+BoxCollider::~BoxCollider() { live().remove(*this); }
+
+void BoxCollider::onActiveChanged(bool on) {
+  if (on == live().contains(*this)) return;
+  if (on) live().add(*this);
+  else live().remove(*this);
+}
 
 Bounds BoxCollider::worldBounds() const {
   const WorldTransform w = object().world();

@@ -7,6 +7,10 @@
 
 namespace ll {
 
+// The shape every scene is laid out for: a view 1.5 times as wide as it is high (3:2, 15 x 10
+// units with the usual half-height of 5). A screen of another shape shows it with bars.
+inline constexpr float kViewAspect = 1.5f;  // width over height
+
 // Where the view lands on a screen of the given pixel size.
 struct Viewport {
   float x = 0, y = 0, w = 0, h = 0;  // pixels, origin top left, y down
@@ -16,7 +20,7 @@ Viewport fitView(float aspect, float screenW, float screenH);
 class Camera final : public ComponentOf<Camera> {
  public:
   float halfHeight = 5.0f;  // orthographic half-height in units
-  float aspect = 1.5f;      // view width over height
+  float aspect = kViewAspect;  // view width over height
   Color background{0.62f, 0.85f, 0.96f, 1};
 
   std::string_view typeName() const override { return "Camera"; }

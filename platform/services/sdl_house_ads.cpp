@@ -12,9 +12,9 @@ namespace ll {
 
 namespace {
 
-// The adverts are laid out in the standard 15 x 10 view, whatever a scene's camera does.
-constexpr float kViewAspect = 1.5f;
-constexpr float kViewHeight = 10.0f;
+// The adverts are laid out in the standard 15 x 10 view (kViewAspect), whatever a scene's
+// camera does.
+constexpr float kViewHeight = 10.0f;  // units
 
 float pixelsPerUnit(float screenW, float screenH) { return fitView(kViewAspect, screenW, screenH).h / kViewHeight; }
 

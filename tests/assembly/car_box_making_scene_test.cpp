@@ -145,10 +145,14 @@ TEST_F(CarBoxMakingScene, EveryBodyHasItsChainItsWeldingToolAndItsSeams) {
       EXPECT_NE(p->Collider1->get<BoxCollider>(), nullptr) << "its target";
       EXPECT_TRUE(p->Indicator && p->particle);
       const bool last = i + 1 == bodies[t].parts;
-      if (!last) EXPECT_EQ(p->nextScript.get(), parts.child(static_cast<std::size_t>(i + 1)));
+      if (!last) {
+        EXPECT_EQ(p->nextScript.get(), parts.child(static_cast<std::size_t>(i + 1)));
+      }
       const ObjectRef toTool = bodies[t].tank ? part.get<carMakerTankScript>()->nextScript1
                                               : part.get<CarMakerScript>()->nextScript1;
-      if (last) EXPECT_EQ(toTool.get(), &tool) << "the last part opens the welding tool";
+      if (last) {
+        EXPECT_EQ(toTool.get(), &tool) << "the last part opens the welding tool";
+      }
       // Touch targets: at least 1.2 units across where the part waits.
       const Vec2 size = part.get<BoxCollider>()->worldBounds().size();
       EXPECT_GE(std::min(size.x, size.y), 1.2f);

@@ -134,7 +134,9 @@ TEST_F(Selection, TheUnlockTableDecidesWhatOpensWhatIsStoredAndWhereTheStripRest
       EXPECT_EQ(at(lock.c_str()).activeSelf(), !r.unlocked[i]) << "a lock over every locked train: " << i;
     }
     EXPECT_EQ(counting.writes["PreviousLevel"], r.storedPrevious ? 1 : 0);
-    if (r.storedPrevious) EXPECT_EQ(counting.getInt("PreviousLevel"), *r.storedPrevious);
+    if (r.storedPrevious) {
+      EXPECT_EQ(counting.getInt("PreviousLevel"), *r.storedPrevious);
+    }
     EXPECT_EQ(s.stop, r.glide > 0) << "busy while the start glide runs";
     if (r.glide > 0) {
       host.seconds(r.glide - 0.1);

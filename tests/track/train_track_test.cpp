@@ -287,7 +287,9 @@ TEST_F(Track, MovingTurnsAwayTheButtonOfTheLastStopAndStopsItAnswering) {
     const bool acts = count >= 1 && count <= 5;
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(button(n).enabled(), !(acts && n == count)) << "button " << n;
     host.frames(45);  // 0.75 s: half way, linearly
-    if (acts) EXPECT_NEAR(buttons[count - 1]->rotation().z, -80, 0.5f);
+    if (acts) {
+      EXPECT_NEAR(buttons[count - 1]->rotation().z, -80, 0.5f);
+    }
     EXPECT_EQ(world::routines().size(), 1u) << "the routine waits 1.5 s";
     host.frames(46);
     EXPECT_EQ(world::routines().size(), 0u);

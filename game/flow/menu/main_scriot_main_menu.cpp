@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -17,7 +18,7 @@ void mainScriotMainMenu::start() {
     world::tweens().scaleTo(*t, {.x = 1.2f, .y = 1.2f, .ease = Ease::Linear, .loop = LoopMode::PingPong});
   if (GameObject* tr = Train.get())
     world::tweens().moveTo(*tr, {.x = -16.32f, .y = -0.95f, .time = 8.0f, .ease = Ease::Linear, .loop = LoopMode::Loop});
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
 
   Services& sv = services();
   if (!sv.settings) return;

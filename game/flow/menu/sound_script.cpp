@@ -3,11 +3,12 @@
 #include "game/flow/shell/show_ads_script.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
+#include "platform/scene/camera.h"
 
 namespace ll::game {
 
 void soundScript::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (GameObject* old = bgMusic.get(); old && old != bgMusicInstance.get()) world::destroy(*old);
   bgMusic = bgMusicInstance;
   if (GameObject* mine = bgMusic.get()) world::keepAcrossScenes(*mine);

@@ -3,6 +3,7 @@
 #include "game/flow/loading/loading_scene.h"
 #include "game/state/game_manager.h"
 #include "game/flow/shell/show_ads_script.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -11,7 +12,7 @@ namespace {
 constexpr int kEngineScene = 3;
 }  // namespace
 
-void mainScriptSelection::start() { setMainCameraAspect(1.5f); }
+void mainScriptSelection::start() { setMainCameraAspect(kViewAspect); }
 
 void mainScriptSelection::chooseTrain(int n) {
   GameManager::carColorrr = n;

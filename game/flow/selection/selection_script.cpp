@@ -13,6 +13,7 @@
 #include "platform/loop/world.h"
 #include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "platform/services/services.h"
 #include "platform/tween/tween.h"
 
@@ -28,7 +29,7 @@ bool inRange(int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i
 }  // namespace
 
 void SelectionScript::start() {
-  setMainCameraAspect(1.5f);
+  setMainCameraAspect(kViewAspect);
   if (ShowAdsScript* pacing = ShowAdsScript::onMainCamera()) pacing->showAdsOnScene();
   index = 0;
   stop = false;
