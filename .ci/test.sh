@@ -8,7 +8,7 @@ jobs=$(nproc)
 bash tools/check_layers.sh
 # The scene -> scripts -> files table of docs/architecture.md is up to date.
 bash tools/scene_scripts.sh --check
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLL_BUILD_TESTS=ON -DLL_BUILD_BENCH=ON
 ninja -C build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 if [ "${1:-}" != "--no-sanitizers" ]; then

@@ -15,10 +15,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "platform/host/set_up.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/deferred_audio_device.h"
@@ -47,6 +49,16 @@ constexpr const char* kUsage =
     "  --frames N       run N frames, then quit (smoke tests)\n"
     "  --settings FILE  keep the stored settings in FILE instead of the user's data folder\n"
     "  --timing         print the clock times of the first and the last presented frame\n";
+
+constexpr const char* kNoDisplay =
+    "  start the game on a desktop (DISPLAY or WAYLAND_DISPLAY set), or give --frames N to run N\n"
+    "  frames without one (scripts and smoke tests)\n";
+
+// SDL's video drivers that open no window anyone can see.
+bool showsAnything(const char* driver) {
+  const std::string_view d = driver ? driver : "";
+  return d != "offscreen" && d != "dummy" && d != "evdev";
+}
 
 // The window opens at a landscape phone shape, smaller when the desktop cannot hold it.
 constexpr int kStartWidth = 1280, kStartHeight = 720;
@@ -349,13 +361,22 @@ int main(int argc, char** argv) {
     return 0;
   }
   ll::log::setEcho(opt.log);
+  ll::setUpEngine();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   // Only what the first frame needs: the sound thread starts audio, and nothing uses SDL timers.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "little-loco: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "little-loco: no display was found (%s)\n%s", SDL_GetError(), kNoDisplay);
+    return 2;
+  }
+  // With no display SDL falls back to a driver that shows nothing; the game would run unseen
+  // and unpaced until killed. Only a run capped with --frames goes on there.
+  if (opt.frames < 0 && !showsAnything(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "little-loco: no display was found (SDL's video driver is \"%s\")\n%s",
+                 SDL_GetCurrentVideoDriver(), kNoDisplay);
+    SDL_Quit();
+    return 2;
   }
   const int status = run(opt);
   SDL_Quit();

@@ -28,15 +28,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
     "usage: little-loco-headless --scenario FILE [--scenes DIR] [--settings FILE] [--screenshots DIR] "
-    "[--assets DIR]\n"
+    "[--assets DIR] [--screen WxH]\n"
     "  --scenario FILE     the scenario to play (docs/scenarios.md)\n"
     "  --scenes DIR        the scene files (default: the built scenes)\n"
     "  --settings FILE     a settings file to use and keep (default: fresh settings in memory)\n"
     "  --screenshots DIR   where `screenshot NAME` writes NAME.png (default: screenshots skipped)\n"
-    "  --assets DIR        the built art, sounds and fonts (default: the build's assets)\n";
+    "  --assets DIR        the built art, sounds and fonts (default: the build's assets)\n"
+    "  --screen WxH        the screen's size in pixels (default: 1500x1000)\n";
 
 struct Args {
   fs::path scenario, scenes, settings, screenshots, assets;
+  int screenW = static_cast<int>(ll::scenario::kScreenWidth), screenH = static_cast<int>(ll::scenario::kScreenHeight);
 };
 
 int usage(const std::string& problem) {
@@ -71,6 +73,14 @@ int main(int argc, char** argv) {
     if (opt == "--help" || opt == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (opt == "--screen") {
+      if (i + 1 >= argc) return usage(opt + " needs a value");
+      std::string problem;
+      const std::string value = argv[++i];
+      if (!ll::scenario::parseScreenSize(value, args.screenW, args.screenH, problem))
+        return usage("--screen " + ll::log::printable(value, 40) + ": " + problem);
+      continue;
     }
     fs::path* target = opt == "--scenario"      ? &args.scenario
                        : opt == "--scenes"      ? &args.scenes
@@ -114,6 +124,8 @@ int main(int argc, char** argv) {
   ll::scenario::RunnerOptions options;
   options.scenes = ll::fileSceneProvider(ll::SceneLoadOptions{args.scenes, &catalog});
   options.settings = fileSettings.get();
+  options.screenWidth = static_cast<float>(args.screenW);
+  options.screenHeight = static_cast<float>(args.screenH);
   std::unique_ptr<ll::OffscreenRenderer> renderer;
   if (!args.screenshots.empty()) {
     fs::create_directories(args.screenshots, ec);
@@ -122,8 +134,7 @@ int main(int argc, char** argv) {
     options.screenshot = [&](const fs::path& file) -> std::string {
       // Made at the first screenshot, so runs that take none load no pictures.
       if (!renderer)
-        renderer = std::make_unique<ll::OffscreenRenderer>(static_cast<int>(ll::scenario::kScreenWidth),
-                                                           static_cast<int>(ll::scenario::kScreenHeight), args.assets);
+        renderer = std::make_unique<ll::OffscreenRenderer>(args.screenW, args.screenH, args.assets);
       if (!renderer->ok()) return renderer->error();
       renderer->drawFrame();
       if (!renderer->writePng(file)) return "cannot write " + file.string();

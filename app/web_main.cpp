@@ -22,6 +22,7 @@
 #include "app/scenario/object_path.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
+#include "platform/host/set_up.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
@@ -294,6 +295,7 @@ int main() {
   // With "?log" in the page's address the game's lines go to the browser console (the browser
   // test reads them there); the engine's own warnings and errors always do.
   ll::log::setEcho(EM_ASM_INT({ return new URLSearchParams(location.search).has('log') ? 1 : 0; }) != 0);
+  ll::setUpEngine();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

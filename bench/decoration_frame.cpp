@@ -13,6 +13,7 @@
 #include "game/state/game_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -79,6 +80,7 @@ Timing timeFrames(ll::OffscreenRenderer& screen, int frames, Step step) {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   ll::soundBank().loadFolder(kAssets + "/sounds");
   settings.setInt("IsWeRated", 1);  // no rate prompt: the scene as a child plays it
   ll::services() = ll::Services{&settings, &ads, &app, &net};

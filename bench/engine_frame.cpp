@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/scene/script_registry.h"
 #include "platform/tween/tween.h"
@@ -63,6 +64,7 @@ double medianMicros(std::vector<double>& v) {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   ll::bench::countThisThread();
   Engine& e = engine();
   e.reset();

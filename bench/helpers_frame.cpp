@@ -9,6 +9,7 @@
 #include "game/state/game_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -73,4 +74,11 @@ BENCHMARK(BM_TrainsSleepingDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  ll::setUpEngine();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -66,6 +67,7 @@ Split startOnce() {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   std::vector<Split> runs;
   for (int i = 0; i < 7; ++i) runs.push_back(startOnce());
   if (runs.front().total < 0) return 1;

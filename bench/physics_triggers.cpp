@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/physics/box2d_world.h"
@@ -81,6 +82,7 @@ void run(Case& c, int frames) {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 120;
+  setUpEngine();
   installPhysics();
   std::vector<Case> cases = {{"packed", 1000}, {"packed", 10000}, {"spread", 1000}, {"spread", 10000}};
   for (Case& c : cases) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plain_replay.h"
+#include "platform/host/set_up.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/sdl_offscreen.h"
@@ -214,6 +215,7 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ll::setUpEngine();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

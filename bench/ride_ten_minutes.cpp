@@ -15,6 +15,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/host/headless_host.h"
+#include "platform/host/set_up.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
@@ -62,6 +63,7 @@ void print(const char* label, const Window& w) {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   using clock = std::chrono::steady_clock;
   ll::engine().reset();
   ll::resetRunState();

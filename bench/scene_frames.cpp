@@ -29,6 +29,7 @@
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/loop/run_state.h"
@@ -180,6 +181,7 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ll::setUpEngine();
   ll::bench::countThisThread();
   ll::MemorySettings settings;
   settings.setInt("PRIVACY", 1);  // past the first-run notice, as most visits are

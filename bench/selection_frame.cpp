@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/flow/selection/selection_script.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -40,6 +41,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   ll::resetRunState();
   ll::MemorySettings settings;
   settings.setInt("LevelPassed", 4);

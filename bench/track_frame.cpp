@@ -16,6 +16,7 @@
 
 #include "game/track/main_script_train_track.h"
 #include "plain_replay.h"
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/render/animation_player.h"
 #include "scene_bench.h"
@@ -104,6 +105,7 @@ bool runUntil(ll::OffscreenRenderer& screen, const std::function<bool()>& done, 
 }  // namespace
 
 int main() {
+  ll::setUpEngine();
   llbench::World& w = llbench::world();
   if (!w.error.empty()) {
     std::printf("track_frame: %s\n", w.error.c_str());

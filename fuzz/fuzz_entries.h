@@ -15,6 +15,7 @@
 
 #include "app/scenario/scenario.h"
 #include "platform/audio/synth.h"
+#include "platform/host/set_up.h"
 #include "platform/scene/scene_file.h"
 #include "platform/services/settings.h"
 
@@ -33,6 +34,7 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 
 // A scene file as the game reads it; prefabs come from prefabsRoot/prefabs/.
 inline void sceneFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& prefabsRoot) {
+  setUpEngine();  // every module's components, as the game reads them
   SceneBuild build = loadSceneText("Fuzzed", textOf(data, size), SceneLoadOptions{prefabsRoot, nullptr});
   // Either a scene or a reason, never both, never neither.
   check(static_cast<bool>(build.scene) != !build.error.empty(), "a scene build has a scene or an error");

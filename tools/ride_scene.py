@@ -252,7 +252,7 @@ def scene():
         obj("Dim", None, [{"type": "Image", "image": "dim", "size": [15, 10], "color": [1, 1, 1, 0.45], "touchTarget": True}]),
         obj("Panel", [0, 0.2], [{"type": "Image", "image": "panel_medium", "size": [9, 6]}]),
         obj("Picture", [0, 1.4], [{"type": "Image", "image": "ride_stop_picture", "size": [4.8, 2.4]}, anim_pulse("Bob", 1.04, 1.6)],
-            [stop_trains()]),
+            [stop_trains(), stop_painted_train()]),
         replay,
         ui_button("HomeButton", [1.9, -1.5], "button_home", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Home")}),
         obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
@@ -269,6 +269,12 @@ def stop_trains():
     return obj("Trains", [-1.3, -0.34], [{"script": "ShowChosenTrain"}],
                [obj("Train%d" % (i + 1), None, [{"type": "Image", "image": t, "size": [w, R(w * 260 / 400)]}])
                 for i, t in enumerate(TRAINS)])
+
+def stop_painted_train():
+    """The train that rode in the look the child gave it, in place of its plain picture
+    (docs/little-hands.md): the ride's layered train, drawn at the plain picture's size."""
+    return obj("Painted", [-1.3, -0.34], [{"script": "PaintedTrainPicture", "layers": "Train/Holder/Look",
+                                          "plain": "../Trains", "scale": R(1.9 / 6)}])
 
 def little_hands():
     """The train the child decorated, the held home button and the hint hand (docs/little-hands.md)."""

@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "game/little_hands/train_look.h"
 #include "platform/log/log.h"
 #include "platform/services/settings.h"
 
@@ -29,14 +31,20 @@ constexpr const char* kUsage =
     "  --seed S   the random seed for the moments of the kills (default 1)\n"
     "  --dir DIR  the folder the settings file is kept in (default: a fresh temporary folder)\n";
 
-// The writer: counts "Counter" up from what the file holds, with two more keys set alongside,
-// and reports each finished set on the pipe as the value it set.
+// The train look the writer stores with count v: each of its three values changes from one
+// count to the next, so a look put together from two writes matches neither.
+ll::game::TrainLook lookOf(int v) { return {v % 10, (v / 10 + v) % 10, v % 11 - 1}; }
+
+// The writer: counts "Counter" up from what the file holds, with two more keys set alongside
+// and train 2's look stored as the game stores it, and reports each finished round on the pipe
+// as the value it set.
 [[noreturn]] void writer(const fs::path& file, int report) {
   ll::FileSettings s(file);
   for (int v = s.getInt("Counter") + 1;; ++v) {
     s.setInt("Counter", v);
     s.setInt("Echo", v);  // never ahead of Counter
     s.setInt("LevelPassed", v % 5);
+    ll::game::storeTrainLook(s, 2, lookOf(v));
     if (::write(report, &v, sizeof v) != sizeof v) ::_exit(3);
   }
 }
@@ -79,10 +87,11 @@ int main(int argc, char** argv) {
   const fs::path file = dir / "settings.txt";
 
   std::mt19937 rng(seed);
-  long confirmed = 0, landed = 0, lost = 0, damaged = 0, noisy = 0, idle = 0;
+  long confirmed = 0, landed = 0, lost = 0, damaged = 0, noisy = 0, idle = 0, badLooks = 0;
   // What the file must hold at least: the values last seen in it, raised by every set the writer
   // reported finished.
   int floorCounter = 0, floorEcho = 0;
+  int finishedRound = 0, lastLookCount = 0;  // the last round reported finished; the look's count last seen
   const auto start = std::chrono::steady_clock::now();
   for (long k = 0; k < kills; ++k) {
     int pipeFds[2];
@@ -103,6 +112,7 @@ int main(int argc, char** argv) {
     int v = 0;
     long reports = 0;
     while (::read(pipeFds[0], &v, sizeof v) == sizeof v) {
+      finishedRound = std::max(finishedRound, v);
       floorCounter = std::max(floorCounter, v);
       floorEcho = std::max(floorEcho, v);
       ++reports;
@@ -127,6 +137,28 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "ll-settings-kill: kill %ld: Counter=%d Echo=%d were set, the file holds Counter=%d Echo=%d\n",
                    k, floorCounter, floorEcho, counter, echo);
     }
+    // The look, stored as one write: whole, never older than the last round the writer finished,
+    // never older than the look found after the kill before, never from a count not yet reached.
+    const std::optional<ll::game::TrainLook> look = ll::game::storedTrainLook(check, 2);
+    const bool anyLookKey = check.hasKey(ll::game::trainLookKey(2, "colour")) ||
+                            check.hasKey(ll::game::trainLookKey(2, "tyres")) ||
+                            check.hasKey(ll::game::trainLookKey(2, "decals"));
+    int lookCount = 0;  // the count whose look the file holds
+    for (int w = counter; look && w >= std::max({1, finishedRound, lastLookCount}); --w)
+      if (lookOf(w) == *look) {
+        lookCount = w;
+        break;
+      }
+    const bool lookSound = look ? lookCount > 0 : !anyLookKey && finishedRound == 0 && lastLookCount == 0;
+    if (!lookSound) {
+      ++badLooks;
+      std::fprintf(stderr, "ll-settings-kill: kill %ld: Counter=%d, last finished round %d, but train 2's look is %s\n",
+                   k, counter, finishedRound,
+                   look ? (std::to_string(look->colour) + "/" + std::to_string(look->tyres) + "/" +
+                           std::to_string(look->decals)).c_str()
+                        : (anyLookKey ? "part of one" : "missing"));
+    }
+    lastLookCount = std::max(lastLookCount, lookCount);
     if (counter > floorCounter || echo > floorEcho) ++landed;  // a set in flight at the kill had reached the disk
     floorCounter = std::max(floorCounter, counter);
     floorEcho = std::max(floorEcho, echo);
@@ -134,7 +166,7 @@ int main(int argc, char** argv) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (ownDir) fs::remove_all(dir, ec);
   std::printf("ll-settings-kill: %ld kills, %ld finished sets, %ld values lost, %ld files damaged, %ld loads with a "
-              "warning; %ld sets in flight landed, %ld kills came before the first set; %.1f s\n",
-              kills, confirmed * 3, lost, damaged, noisy, landed, idle, seconds);
-  return lost == 0 && damaged == 0 && noisy == 0 ? 0 : 1;
+              "warning, %ld looks not whole; %ld sets in flight landed, %ld kills came before the first set; %.1f s\n",
+              kills, confirmed * 4, lost, damaged, noisy, badLooks, landed, idle, seconds);
+  return lost == 0 && damaged == 0 && noisy == 0 && badLooks == 0 ? 0 : 1;
 }

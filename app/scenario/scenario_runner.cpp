@@ -81,6 +81,24 @@ std::string component(const GameObject& o, const char* typeName, T*& out) {
 
 }  // namespace
 
+bool parseScreenSize(std::string_view text, int& w, int& h, std::string& error) {
+  const std::size_t x = text.find('x');
+  auto side = [](std::string_view part, int& out) {
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
+    return ec == std::errc() && end == part.data() + part.size() && !part.empty();
+  };
+  if (x == std::string_view::npos || !side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) {
+    error = "expected WIDTHxHEIGHT in pixels, such as 2340x1080";
+    return false;
+  }
+  if (w < kMinScreenSide || h < kMinScreenSide || w > kMaxScreenSide || h > kMaxScreenSide) {
+    error = "each side must be " + std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) +
+            " pixels, got " + std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  return true;
+}
+
 std::string formatFailure(const std::string& file, const Failure& f) {
   // The line and the message echo the file's words: shown escaped and cut, so nothing in a
   // scenario reaches the terminal as a control sequence.
@@ -98,7 +116,7 @@ ScenarioRunner::~ScenarioRunner() {
 
 void ScenarioRunner::startRun() {
   host_.restart();
-  host_.setScreenSize(kScreenWidth, kScreenHeight);
+  host_.setScreenSize(options_.screenWidth, options_.screenHeight);
   host_.useScenes(options_.scenes);
   log::clear();
   resetRunState();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/scenario/scenario.h"
 #include "platform/host/headless_host.h"
@@ -19,9 +20,13 @@
 
 namespace ll::scenario {
 
-// The screen the headless runs play on, in pixels.
+// The screen the headless runs play on by default, in pixels, and the sides `--screen` takes.
 inline constexpr float kScreenWidth = 1500;
 inline constexpr float kScreenHeight = 1000;
+inline constexpr int kMinScreenSide = 64;
+inline constexpr int kMaxScreenSide = 8192;
+// Reads "WxH" (say "2340x1080"); on a bad or out-of-range size, false with what is wrong.
+bool parseScreenSize(std::string_view text, int& w, int& h, std::string& error);
 // How close a measured number must be to the expected one.
 inline constexpr double kTransformTolerance = 0.01;  // position, rotation (degrees), scale
 inline constexpr double kValueTolerance = 0.001;     // fill, run values, time scale
@@ -36,6 +41,8 @@ struct RunnerOptions {
   // Draws the engine's current frame and writes it to the file; returns what went wrong,
   // empty on success. Needed when screenshotDir is set.
   std::function<std::string(const std::filesystem::path& file)> screenshot;
+  // The screen's size in pixels.
+  float screenWidth = kScreenWidth, screenHeight = kScreenHeight;
 };
 
 struct Failure {

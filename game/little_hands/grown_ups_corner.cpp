@@ -4,6 +4,8 @@
 #include "game/flow/shell/parental_gate.h"
 #include "game/little_hands/grown_up_choices.h"
 #include "game/little_hands/play_time.h"
+#include "game/little_hands/train_look.h"
+#include "game/state/chosen_train.h"
 #include "platform/log/log.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
@@ -83,6 +85,11 @@ void GrownUpsCorner::SetLimit(int minutes) {
   refresh();
 }
 
+void GrownUpsCorner::ClearPaintedTrains() {
+  if (SettingsStore* s = services().settings) clearTrainLooks(*s);
+  refresh();
+}
+
 void GrownUpsCorner::refresh() {
   const GrownUpChoices c = readGrownUpChoices();
   auto showSwitch = [this](const ObjectRef& ref, bool on) {
@@ -95,6 +102,16 @@ void GrownUpsCorner::refresh() {
   showSwitch(soundsSwitch, c.sounds);
   for (std::size_t i = 0; i < limitChoices.size() && i < kPlayLimits.size(); ++i)
     if (GameObject* o = limitChoices[i].get()) tint(*o, kPlayLimits[i] == c.limitMinutes ? onColor : offColor);
+  // Clearing can be pressed while a train wears a look; with none left it greys out.
+  if (GameObject* o = clearLooks.get())
+    if (Button* b = o->get<Button>()) {
+      tint(*o, offColor);
+      const SettingsStore* s = services().settings;
+      bool any = false;
+      for (int t = 1; s && t <= kTrainCount && !any; ++t) any = storedTrainLook(*s, t).has_value();
+      for (int t = 1; s && t <= kTrainCount && !any; ++t) any = s->hasKey(trainLookKey(t, "colour"));
+      b->interactable = any;
+    }
 }
 
 namespace {
@@ -108,12 +125,14 @@ const bool registered = [] {
       .field("musicSwitch", &C::musicSwitch)
       .field("soundsSwitch", &C::soundsSwitch)
       .field("limitChoices", &C::limitChoices)
+      .field("clearLooks", &C::clearLooks)
       .field("onColor", &C::onColor)
       .field("offColor", &C::offColor)
       .action("Open", &C::Open)
       .action("Close", &C::Close)
       .action("ToggleMusic", &C::ToggleMusic)
       .action("ToggleSounds", &C::ToggleSounds)
+      .action("ClearPaintedTrains", &C::ClearPaintedTrains)
       .intAction("SetLimit", &C::SetLimit);
   return true;
 }();

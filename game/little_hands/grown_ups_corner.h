@@ -25,6 +25,9 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   ObjectRef soundsSwitch;
   // One button per entry of the limits (off, 10, 20, 30 minutes), the chosen one tinted onColor.
   std::vector<ObjectRef> limitChoices;
+  // "Clear the painted trains": removes every stored train look (and nothing else); it can be
+  // pressed while a look is stored.
+  ObjectRef clearLooks;
   Color onColor{0.3f, 0.72f, 0.3f, 1};
   Color offColor{0.8f, 0.82f, 0.86f, 1};
 
@@ -37,6 +40,7 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   void ToggleMusic();
   void ToggleSounds();
   void SetLimit(int minutes);  // one of kPlayLimits; any other value is ignored
+  void ClearPaintedTrains();
 
  private:
   void refresh();

@@ -147,8 +147,31 @@ void HintHand::update() {
   }
 }
 
+namespace {
+// The lowest point of the hand's pictures, in view units.
+float lowestPoint(GameObject& hand) {
+  float lowest = 1e30f;
+  hand.visit([&](GameObject& o) {
+    if (const Image* img = o.get<Image>()) lowest = std::min(lowest, img->rect().min.y);
+  });
+  return lowest;
+}
+}  // namespace
+
 void HintHand::pose(double t) {
   GameObject& h = *hand.get();
+  // Near the bottom edge of the screen (a button in the bottom corner), the hand reaches down
+  // from above instead, turned half a turn about its fingertip, so it is never cut off.
+  const float bottom = anchorFrame().drawn.min.y;
+  h.setLocalRotation({0, 0, 0});
+  poseAt(t, false);
+  if (lowestPoint(h) < bottom) poseAt(t, true);
+}
+
+void HintHand::poseAt(double t, bool fromAbove) {
+  GameObject& h = *hand.get();
+  const Vec2 reach = fromAbove ? Vec2{-kTapReach.x, -kTapReach.y} : kTapReach;
+  h.setLocalRotation({0, 0, fromAbove ? 180.0f : 0.0f});
   Vec2 tip = path_.front();
   float scale = 1.0f;
   float alpha = 1.0f;
@@ -159,7 +182,7 @@ void HintHand::pose(double t) {
     if (c < 0.3) near = smooth(c / 0.3);
     else if (c < 0.55) near = 1;
     else if (c < 0.85) near = 1 - smooth((c - 0.55) / 0.3);
-    tip = {tip.x + kTapReach.x * (1 - near), tip.y + kTapReach.y * (1 - near)};
+    tip = {tip.x + reach.x * (1 - near), tip.y + reach.y * (1 - near)};
     scale = (c >= 0.3 && c < 0.55) ? kPressedScale : 1.0f;
   } else {
     const double travel = kSegmentSeconds * static_cast<double>(path_.size() - 1);

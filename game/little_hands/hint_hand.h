@@ -57,6 +57,7 @@ class HintHand final : public Script<HintHand> {
   Vec2 viewPointOf(const GameObject& obj) const;
   void hide();
   void pose(double t);
+  void poseAt(double t, bool fromAbove);
 
   double quiet_ = 0;    // seconds since the last touch
   double shownFor_ = 0; // seconds the current gesture has been playing

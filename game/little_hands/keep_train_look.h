@@ -6,7 +6,9 @@
 
 namespace ll::game {
 
-// In the decoration scene: groups per train, in train order (train i + 1 at index i).
+// In the decoration scene: groups per train, in train order (train i + 1 at index i). `keep`,
+// run by the next buttons, stores the chosen train's options on show as its look; leaving any
+// other way (the home button, the back key) keeps the look stored before.
 class KeepTrainLook final : public Script<KeepTrainLook> {
  public:
   static constexpr std::string_view kName = "KeepTrainLook";
@@ -14,9 +16,7 @@ class KeepTrainLook final : public Script<KeepTrainLook> {
   std::vector<ObjectRef> tyreGroups;
   std::vector<ObjectRef> decalGroups;
 
-  // Every frame, so what is kept is what showed as the scene was left, however it was left
-  // (not as it goes: its objects may be gone by then).
-  void update() override;
+  void keep();
 };
 
 }  // namespace ll::game

@@ -4,6 +4,8 @@
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/services.h"
+#include "platform/services/settings.h"
 
 namespace ll::game {
 
@@ -13,27 +15,23 @@ GameObject* groupOf(const std::vector<ObjectRef>& groups, int train) {
                                                                         : nullptr;
 }
 
-// Shows child k alone; an index the group does not have changes nothing. With `allowNone`,
-// -1 shows none (no decals); a colour or tyre set always keeps one on show.
 void wear(const std::vector<ObjectRef>& groups, int train, int k, bool allowNone) {
-  GameObject* g = groupOf(groups, train);
-  if (!g) return;
-  const bool valid = (k >= 0 && static_cast<std::size_t>(k) < g->childCount()) || (allowNone && k == -1);
-  if (!valid) return;
-  for (std::size_t i = 0; i < g->childCount(); ++i) g->child(i)->setActive(static_cast<int>(i) == k);
+  if (GameObject* g = groupOf(groups, train)) showOption(*g, k, allowNone);
 }
 }  // namespace
 
 void WearTrainLook::start() {
   const int c = GameManager::carColorrr;
-  const bool kept = c >= 1 && c <= kTrainCount && TrainLook::train == c;
-  setActive(look, kept);
+  const SettingsStore* store = services().settings;
+  const std::optional<TrainLook> kept =
+      c >= 1 && c <= kTrainCount && store ? storedTrainLook(*store, c) : std::nullopt;
+  setActive(look, kept.has_value());
   if (!kept) return;
   for (const ObjectRef& p : plain) setActive(p, false);
   const int t = c - 1;
-  wear(colourGroups, t, TrainLook::colour, false);
-  wear(tyreGroups, t, TrainLook::tyres, false);
-  wear(decalGroups, t, TrainLook::decals, true);
+  wear(colourGroups, t, kept->colour, false);
+  wear(tyreGroups, t, kept->tyres, false);
+  wear(decalGroups, t, kept->decals, true);
 }
 
 namespace {

@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 
 namespace ll {
 
-HeadlessHost::HeadlessHost(float screenW, float screenH) { engine().setScreenSize(screenW, screenH); }
+HeadlessHost::HeadlessHost(float screenW, float screenH) {
+  setUpEngine();
+  engine().setScreenSize(screenW, screenH);
+}
 
 void HeadlessHost::frame() { engine().frame(kFrame); }
 void HeadlessHost::frame(double dt) { engine().frame(dt); }

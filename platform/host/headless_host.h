@@ -1,7 +1,8 @@
 #pragma once
 // The headless host: no window, fixed 1/60 s frames, input fed by code. Tests and the
 // scenario runner drive the engine through it: frames, input, the screen, where scenes come
-// from, starting again. It keeps them off the engine's own header.
+// from, starting again. It keeps them off the engine's own header. Making one sets the engine up
+// (setUpEngine, platform/host/set_up.h).
 
 #include <memory>
 

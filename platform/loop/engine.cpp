@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
-#include "platform/base/object_path.h"
 #include "platform/log/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
+#include "platform/scene/scene_query.h"
 
 namespace ll {
 
@@ -19,14 +20,12 @@ Engine& engine() {
   return e;
 }
 
-SceneHost& sceneHost() { return engine(); }
-
 Engine::Engine() : scene_(std::make_unique<Scene>("Empty")), kept_(std::make_unique<Scene>("KeptAcrossScenes")) {
   detail::HostAccess::makeLive(*scene_);
   detail::HostAccess::makeLive(*kept_);
   behaviours_.reserve(1024);
   scratch_.reserve(1024);
-  detail::installEngineModules(*this);
+  detail::setSceneHost(this);
 }
 
 Engine::~Engine() {
@@ -35,6 +34,7 @@ Engine::~Engine() {
   tweens_.clear();
   scene_.reset();
   kept_.reset();
+  detail::setSceneHost(nullptr);
 }
 
 // --- Lifecycle ----------------------------------------------------------------------------
@@ -241,63 +241,42 @@ void Engine::flushDestroys() {
 
 // --- Finding ------------------------------------------------------------------------------
 
-void Engine::visitAll(const std::function<void(GameObject&)>& fn) const {
-  for (const Scene* s : {kept_.get(), scene_.get()}) {
-    const auto& roots = s->roots();
-    for (std::size_t i = 0; i < roots.size(); ++i) roots[i]->visit(fn);
-  }
-}
+// The queries themselves are the scene layer's (platform/scene/scene_query.h); the engine
+// asks them over its scenes, kept ones first.
 
-GameObject* Engine::findWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  visitAll([&](GameObject& o) {
-    if (!found && o.tag() == tag && o.activeInHierarchy()) found = &o;
-  });
-  return found;
-}
+void Engine::visitAll(const std::function<void(GameObject&)>& fn) const { query::visitAll(inPlay(), fn); }
 
-std::vector<GameObject*> Engine::findAll(std::string_view path) const {
-  std::vector<GameObject*> out;
-  const std::size_t slash = path.find('/');
-  const std::string_view first = path.substr(0, slash);
-  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (const Scene* s : {kept_.get(), scene_.get()})
-    for (auto& root : s->roots()) {
-      if (root->name() != first) continue;
-      if (rest.empty()) {
-        out.push_back(root.get());
-        continue;
-      }
-      // Names may repeat among siblings: follow every branch that matches.
-      std::vector<GameObject*> frontier{root.get()};
-      path::walk<detail::ObjectTree>(frontier, rest, /*firstOnly=*/false);
-      out.insert(out.end(), frontier.begin(), frontier.end());
-    }
-  return out;
-}
+GameObject* Engine::findWithTag(std::string_view tag) const { return query::findWithTag(inPlay(), tag); }
 
-GameObject* Engine::find(std::string_view path) const {
-  auto all = findAll(path);
-  return all.empty() ? nullptr : all.front();
-}
+std::vector<GameObject*> Engine::findAll(std::string_view path) const { return query::findAll(inPlay(), path); }
 
-Camera* Engine::mainCamera() const {
-  Camera* tagged = nullptr;
-  Camera* any = nullptr;
-  visitAll([&](GameObject& o) {
-    if (tagged || !o.activeInHierarchy()) return;
-    if (Camera* c = o.get<Camera>(); c && c->enabled()) {
-      if (o.tag() == "MainCamera") tagged = c;
-      else if (!any) any = c;
-    }
-  });
-  return tagged ? tagged : any;
-}
+GameObject* Engine::find(std::string_view path) const { return query::find(inPlay(), path); }
+
+Camera* Engine::mainCamera() const { return query::mainCamera(inPlay()); }
 
 const Camera& Engine::viewCamera() const {
   const Camera* c = mainCamera();
   return c ? *c : standardCamera();
 }
+
+void Engine::setScreenSize(float w, float h) {
+  auto side = [](float v, float fallback) {
+    if (!std::isfinite(v)) return fallback;
+    return std::clamp(v, 1.0f, kMaxScreenSide);
+  };
+  screenW_ = side(w, 1500);
+  screenH_ = side(h, 1000);
+  updateAnchorFrame();
+}
+
+void Engine::setScreenInsets(const ScreenInsets& insets) {
+  auto inset = [](float v, float side) { return std::isfinite(v) ? std::clamp(v, 0.0f, side * 0.25f) : 0.0f; };
+  insets_ = {inset(insets.left, screenW_), inset(insets.top, screenH_), inset(insets.right, screenW_),
+             inset(insets.bottom, screenH_)};
+  updateAnchorFrame();
+}
+
+void Engine::updateAnchorFrame() const { setAnchorFrame(viewCamera().anchorFrameFor(screenW_, screenH_, insets_)); }
 
 Vec3 Engine::screenToWorld(Vec2 screen) const { return viewCamera().screenToWorld(screen, screenW_, screenH_); }
 
@@ -329,6 +308,7 @@ void Engine::frame(double realDt) {
   setRoutineClocks({time_.gameTime(), time_.realTime(), time_.frame()});
 
   replacePendingScene();            // 1
+  updateAnchorFrame();
   input_.beginFrame();              // 2
   runStages(FrameStage::Pointer, time_.deltaTime());  // 3
   runFixedSteps();                  // 4

@@ -7,6 +7,7 @@
 // the engine's tests). Scripts and modules reach the running game through
 // platform/loop/world.h, which does not change when the engine's insides do.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/loop/time.h"
 #include "platform/loop/world.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_build.h"
 #include "platform/scene/scene_host.h"
@@ -71,9 +73,17 @@ class Engine final : public SceneHost {
   TweenSystem& tweens() { return tweens_; }
   RoutineScheduler& routines() { return routines_; }
   ImmediateDraw& immediate() { return immediate_; }
-  void setScreenSize(float w, float h) { screenW_ = w; screenH_ = h; }
+  // The screen's size in pixels: a side that is not a number, below 1 or above kMaxScreenSide
+  // is held to those limits, so no view is ever divided by zero.
+  static constexpr float kMaxScreenSide = 16384;
+  void setScreenSize(float w, float h);
   float screenWidth() const { return screenW_; }
   float screenHeight() const { return screenH_; }
+  // The device's insets at the screen's edges, in pixels (the browser's safe-area insets).
+  void setScreenInsets(const ScreenInsets& insets);
+  const ScreenInsets& screenInsets() const { return insets_; }
+  // Works out the anchor rectangles of screen-fixed UI again (each frame does it by itself).
+  void updateAnchorFrame() const;
   // Screen pixel <-> world, through the main camera's fit.
   Vec3 screenToWorld(Vec2 screen) const;
   Vec2 worldToScreen(Vec3 world) const;
@@ -127,6 +137,7 @@ class Engine final : public SceneHost {
   RoutineScheduler routines_;
   ImmediateDraw immediate_;
   float screenW_ = 1500, screenH_ = 1000;
+  ScreenInsets insets_;
   double fixedAccumulator_ = 0;
 
   std::vector<Behaviour*> behaviours_;  // creation order; nulls are swept
@@ -141,14 +152,12 @@ class Engine final : public SceneHost {
   std::function<Vec2(const GameObject&)> aimPoint_;
   std::uint64_t sceneSerial_ = 0;
   std::vector<Behaviour*> scratch_;
+
+  // The scenes the queries search: kept objects first, then the current scene.
+  std::array<const Scene*, 2> inPlay() const { return {kept_.get(), scene_.get()}; }
 };
 
+// The one engine of the process. Its modules join it in setUpEngine (platform/host/set_up.h).
 Engine& engine();
-
-namespace detail {
-// Puts the modules that plug into the frame (pointer picking) into a new engine. Defined where
-// the modules are put together (platform/host/modules.cpp).
-void installEngineModules(Engine& engine);
-}  // namespace detail
 
 }  // namespace ll

@@ -32,6 +32,7 @@ float fixedStepFraction() { return engine().fixedStepFraction(); }
 
 float screenWidth() { return engine().screenWidth(); }
 float screenHeight() { return engine().screenHeight(); }
+void setScreenInsets(const ScreenInsets& insets) { engine().setScreenInsets(insets); }
 Vec3 screenToWorld(Vec2 screen) { return engine().screenToWorld(screen); }
 Vec2 worldToScreen(Vec3 world) { return engine().worldToScreen(world); }
 Vec2 screenPointOf(const GameObject& obj) { return engine().screenPointOf(obj); }

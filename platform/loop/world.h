@@ -23,6 +23,7 @@ class Input;
 class RoutineScheduler;
 class Scene;
 class Time;
+struct ScreenInsets;
 class TweenSystem;
 
 // Extra per-frame work registered by engine modules (animation players, particles, physics).
@@ -71,6 +72,9 @@ float fixedStepFraction();
 // --- Screen -------------------------------------------------------------------------------
 float screenWidth();
 float screenHeight();
+// The device's insets at the screen's edges in pixels (a notch, a home indicator): anchored
+// screen-fixed UI keeps clear of them (platform/scene/camera.h, AnchorFrame).
+void setScreenInsets(const ScreenInsets& insets);
 // Screen pixel <-> world, through the main camera's fit.
 Vec3 screenToWorld(Vec2 screen);
 Vec2 worldToScreen(Vec3 world);

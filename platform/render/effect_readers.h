@@ -1,7 +1,7 @@
 #pragma once
 // Scene-file readers of the render module: the animation player, the particle emitter and the
 // audio source, and the drawn parts. The scene loader registers them through
-// registerModuleComponentReaders; calling these again is harmless.
+// setUpEngine (platform/host/set_up.cpp); calling these again is harmless.
 
 namespace ll {
 

@@ -180,9 +180,11 @@ void SdlRenderer::buildFrame() {
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
   Frame f{camPtr ? &drawnCamera(*camPtr) : &standardCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
-  view_ = f.cam->viewport(f.w, f.h);
+  // The scene fills the drawn area (the safe frame and the bleed around it); units are the
+  // safe frame's.
+  view_ = f.cam->drawnArea(f.w, f.h);
   outputArea_ = f.w * f.h;
-  f.ppu = f.cam->halfHeight > 0 ? view_.h / (2 * f.cam->halfHeight) : 0;
+  f.ppu = f.cam->halfHeight > 0 ? f.cam->viewport(f.w, f.h).h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
   addSprites(f);
@@ -277,9 +279,48 @@ void SdlRenderer::addSprites(const Frame& f) {
     if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
     // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
-    push(tex, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip),
-         s->color, true);
+    const SDL_FRect dst{c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    const bool bleeds = s->repeatX || s->bleedUp || s->bleedDown || s->bleedLeft || s->bleedRight;
+    if (!bleeds || wt.rotation.z != 0) {
+      push(tex, dst, -wt.rotation.z, static_cast<SDL_RendererFlip>(flip), s->color, true);
+      continue;
+    }
+    addBleedingSprite(*s, tex, dst, static_cast<SDL_RendererFlip>(flip));
   }
+}
+
+void SdlRenderer::addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip baseFlip) {
+  if (!drawable(dst)) return;
+  const float viewLeft = view_.x, viewRight = view_.x + view_.w, viewTop = view_.y, viewBottom = view_.y + view_.h;
+  // One picture with its edge strips: the strip's source is the picture's outermost pixel row or
+  // column on that side of the screen (mirrored pictures have theirs on the other side).
+  auto once = [&](SDL_FRect at, bool mirrored = false) {
+    const SDL_RendererFlip flip = mirrored ? static_cast<SDL_RendererFlip>(baseFlip ^ SDL_FLIP_HORIZONTAL) : baseFlip;
+    push(tex, at, 0, flip, s.color, true);
+    const int tw = tex ? tex->width : 1, th = tex ? tex->height : 1;
+    auto strip = [&](SDL_FRect to, SDL_Rect from) {
+      const std::size_t before = commands_.size();
+      push(tex, to, 0, flip, s.color, true);
+      if (commands_.size() > before && tex) commands_.back().src = from;
+    };
+    const bool flippedX = flip & SDL_FLIP_HORIZONTAL, flippedY = flip & SDL_FLIP_VERTICAL;
+    const SDL_Rect topRow{0, flippedY ? th - 1 : 0, tw, 1}, bottomRow{0, flippedY ? 0 : th - 1, tw, 1};
+    const SDL_Rect leftColumn{flippedX ? tw - 1 : 0, 0, 1, th}, rightColumn{flippedX ? 0 : tw - 1, 0, 1, th};
+    // Each strip overlaps the picture by a pixel and runs a pixel past the drawn edge (the
+    // clip cuts it), so no row is lost to rounding at either end.
+    if (s.bleedUp && at.y > viewTop) strip({at.x, viewTop - 1, at.w, at.y - viewTop + 2}, topRow);
+    if (s.bleedDown && at.y + at.h < viewBottom) strip({at.x, at.y + at.h - 1, at.w, viewBottom - at.y - at.h + 2}, bottomRow);
+    if (s.bleedLeft && at.x > viewLeft) strip({viewLeft - 1, at.y, at.x - viewLeft + 2, at.h}, leftColumn);
+    if (s.bleedRight && at.x + at.w < viewRight) strip({at.x + at.w - 1, at.y, viewRight - at.x - at.w + 2, at.h}, rightColumn);
+  };
+  once(dst);
+  if (!s.repeatX || dst.w < 1) return;
+  // Copies beside it, as many as the drawn area needs (a bounded number, whatever the size).
+  constexpr int kMaxCopies = 64;
+  for (int k = 1; k <= kMaxCopies && dst.x - (k - 1) * dst.w > viewLeft; ++k)
+    once({dst.x - k * dst.w, dst.y, dst.w, dst.h}, s.repeatMirrored && k % 2);
+  for (int k = 1; k <= kMaxCopies && dst.x + k * dst.w < viewRight; ++k)
+    once({dst.x + k * dst.w, dst.y, dst.w, dst.h}, s.repeatMirrored && k % 2);
 }
 
 void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {

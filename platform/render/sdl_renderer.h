@@ -104,6 +104,7 @@ class SdlRenderer {
   const TextureInfo* picture(const std::string& name);
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
+  void addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip flip);
   void addUi(const Frame& f);
   void addImage(const Frame& f, const Image& image);
   void addText(const Frame& f, const Text& text);

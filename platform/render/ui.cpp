@@ -6,6 +6,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mix.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/tween/tween.h"
 
@@ -19,10 +20,72 @@ bool UiElement::screenFixed() const {
   return c && c->screenFixed;
 }
 
+namespace {
+struct AnchorEntry {
+  Anchor anchor;
+  std::string_view name;
+  int x, y;  // -1 left / bottom, 0 centre, 1 right / top
+};
+constexpr AnchorEntry kAnchors[] = {
+    {Anchor::Center, "center", 0, 0},       {Anchor::Top, "top", 0, 1},
+    {Anchor::Bottom, "bottom", 0, -1},      {Anchor::Left, "left", -1, 0},
+    {Anchor::Right, "right", 1, 0},         {Anchor::TopLeft, "topLeft", -1, 1},
+    {Anchor::TopRight, "topRight", 1, 1},   {Anchor::BottomLeft, "bottomLeft", -1, -1},
+    {Anchor::BottomRight, "bottomRight", 1, -1}, {Anchor::Fill, "fill", 0, 0},
+};
+
+float shiftAlong(int side, float safeMin, float safeMax, float screenMin, float screenMax) {
+  if (side < 0) return screenMin - safeMin;
+  if (side > 0) return screenMax - safeMax;
+  return 0;
+}
+}  // namespace
+
+std::string_view anchorName(Anchor a) {
+  for (const AnchorEntry& e : kAnchors)
+    if (e.anchor == a) return e.name;
+  return "inherit";
+}
+
+bool anchorFromName(std::string_view name, Anchor& out) {
+  for (const AnchorEntry& e : kAnchors)
+    if (e.name == name) {
+      out = e.anchor;
+      return true;
+    }
+  return false;
+}
+
+Anchor UiElement::effectiveAnchor() const {
+  if (anchor != Anchor::Inherit) return anchor;
+  for (const GameObject* o = ownerPtr(); o; o = o->parent())
+    for (const auto& c : o->components())
+      if (const auto* ui = dynamic_cast<const UiElement*>(c.get()); ui && ui->anchor != Anchor::Inherit)
+        return ui->anchor;
+  return Anchor::Center;
+}
+
+Vec2 UiElement::anchorShift() const {
+  const Anchor a = effectiveAnchor();
+  if (a == Anchor::Center || !screenFixed()) return {};
+  const AnchorFrame& f = anchorFrame();
+  for (const AnchorEntry& e : kAnchors)
+    if (e.anchor == a)
+      return {shiftAlong(e.x, f.safe.min.x, f.safe.max.x, f.screen.min.x, f.screen.max.x),
+              shiftAlong(e.y, f.safe.min.y, f.safe.max.y, f.screen.min.y, f.screen.max.y)};
+  return {};
+}
+
 Bounds UiElement::rect() const {
+  if (effectiveAnchor() == Anchor::Fill && screenFixed()) {
+    const AnchorFrame& f = anchorFrame();
+    return {f.drawn.min, f.drawn.max};
+  }
   const WorldTransform w = object().world();
   const float hx = size.x * 0.5f * std::abs(w.scale.x), hy = size.y * 0.5f * std::abs(w.scale.y);
-  return {{w.position.x - hx, w.position.y - hy}, {w.position.x + hx, w.position.y + hy}};
+  const Vec2 shift = anchorShift();
+  const float x = w.position.x + shift.x, y = w.position.y + shift.y;
+  return {{x - hx, y - hy}, {x + hx, y + hy}};
 }
 
 float UiElement::angle() const { return object().world().rotation.z; }

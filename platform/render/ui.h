@@ -20,15 +20,31 @@ class Canvas final : public ComponentOf<Canvas> {
   std::string_view typeName() const override { return "Canvas"; }
 };
 
+// Where screen-fixed UI keeps its place when the screen is wider or taller than the safe
+// frame: its position is measured from the safe frame's corner, edge or centre, and that point
+// is moved to the same corner, edge or centre of the screen (less the device's insets).
+// Inherit takes the anchor of the nearest element above it (a button's label follows the
+// button); an element with none above it keeps to the centre. Fill covers the whole drawn
+// screen whatever its size and place (the dim behind a pop-up).
+enum class Anchor { Inherit, Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight, Fill };
+// The scene file's name of an anchor ("topLeft", ...), and back: false for an unknown name.
+std::string_view anchorName(Anchor a);
+bool anchorFromName(std::string_view name, Anchor& out);
+
 // Common to the UI parts: a rectangle of `size` units centred on the object.
 class UiElement : public Component {
  public:
   Vec2 size{1, 1};
+  Anchor anchor = Anchor::Inherit;
   // True when the element lives under a screen-fixed canvas.
   bool screenFixed() const;
-  // The rectangle in its own space: view units when screen-fixed, world units otherwise,
-  // before the object's rotation.
+  // The rectangle in its own space: view units when screen-fixed (moved by its anchor), world
+  // units otherwise, before the object's rotation.
   Bounds rect() const;
+  // The anchor in force: its own, else the nearest one set above it, else Center.
+  Anchor effectiveAnchor() const;
+  // How far the anchor moves the element on this frame's screen, in view units.
+  Vec2 anchorShift() const;
   // Degrees counter-clockwise that the element is turned: its object's world rotation about z.
   float angle() const;
   // Whether a point in its own space lies on the rectangle turned by angle() about its centre.

@@ -1,6 +1,8 @@
 // Scene-file readers for the drawn parts: sprite, canvas, image, text and button. A button's
 // click, press and release lists bind to registered script actions on named objects.
 
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/render/effect_readers.h"
@@ -21,6 +23,12 @@ constexpr float kMaxFontSize = 100;
 void readUi(ReadContext& ctx, UiElement& ui) {
   ctx.read("size", ui.size);
   ctx.within("size", ui.size, -kMaxExtent, kMaxExtent);
+  std::string anchor;
+  ctx.read("anchor", anchor);
+  if (!anchor.empty() && !anchorFromName(anchor, ui.anchor))
+    ctx.error("anchor",
+              "expected \"center\", \"top\", \"bottom\", \"left\", \"right\", \"topLeft\", \"topRight\", "
+              "\"bottomLeft\", \"bottomRight\" or \"fill\", got " + shown(anchor));
 }
 
 }  // namespace
@@ -33,6 +41,20 @@ void registerRenderComponentReaders() {
     ctx.read("size", s.size);
     ctx.within("size", s.size, -kMaxExtent, kMaxExtent);
     ctx.read("flipX", s.flipX);
+    ctx.read("repeatX", s.repeatX);
+    ctx.read("repeatMirrored", s.repeatMirrored);
+    if (s.repeatMirrored) s.repeatX = true;
+    // The sides, in words: "up down", "left right", ...
+    std::string bleed;
+    ctx.read("bleed", bleed);
+    std::istringstream words(bleed);
+    for (std::string side; words >> side;) {
+      if (side == "up") s.bleedUp = true;
+      else if (side == "down") s.bleedDown = true;
+      else if (side == "left") s.bleedLeft = true;
+      else if (side == "right") s.bleedRight = true;
+      else ctx.error("bleed", "expected sides \"up\", \"down\", \"left\" or \"right\", got " + shown(side));
+    }
   });
   registerReader<Canvas>("Canvas", [](ReadContext& ctx, Canvas& c) {
     ctx.read("screenFixed", c.screenFixed);

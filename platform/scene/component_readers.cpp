@@ -33,14 +33,12 @@ struct Registries {
 
 Registries& registries() {
   static Registries r;
-  // The core readers go in first, so a module may replace one; the flag (not a guarded
-  // static) lets the core registration call back in here.
+  // The core readers go in first, so a module (registered by setUpEngine, platform/host/set_up.h)
+  // may replace one; the flag (not a guarded static) lets the core registration call back in here.
   static bool coreDone = false;
   if (!coreDone) {
     coreDone = true;
     detail::registerCoreComponentReaders();
-    // Every module's readers, even in a program that never names those components.
-    detail::registerModuleComponentReaders();
   }
   return r;
 }

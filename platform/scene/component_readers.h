@@ -143,7 +143,7 @@ using ComponentReader = std::function<std::unique_ptr<Component>(ReadContext&)>;
 
 // Teaches the loader a component type by its scene-file name ("Sprite"). A later registration
 // of the same name replaces the earlier one. A platform module registers its readers in a
-// function of its own, called from registerModuleComponentReaders (platform/host/modules.cpp);
+// function of its own, called from setUpEngine (platform/host/set_up.cpp);
 // game scripts need none (registerScript covers them).
 void registerComponentReader(std::string typeName, ComponentReader reader);
 // The usual reader: a fresh C, filled from its fields by fill(ctx, c) (which records errors).
@@ -170,11 +170,6 @@ using ReferenceRemapper = std::function<void(Component&, const RefRemap&)>;
 void registerReferenceRemapper(std::string typeName, ReferenceRemapper fn);
 
 namespace detail {
-// Registers the readers of every module above the scene layer (render, physics, audio,
-// effects). The loader calls it once, before its first look-up; it is defined where the
-// modules are put together (platform/host/modules.cpp).
-void registerModuleComponentReaders();
-
 // A list of actions, as a button's "onClick" holds them: each entry
 // {"target": PATH, "script": CLASS, "method": NAME[, "arg": N]} runs a registered action (an int
 // action with "arg", or starts a routine) of that script on that object. Errors name the entry.

@@ -1,6 +1,6 @@
 // Scene-file readers for what the scene layer itself defines: the camera, and the action lists
 // (a button's onClick, say) that bind to registered script actions on named objects. Each
-// module registers its own components' readers (see registerModuleComponentReaders).
+// module registers its own components' readers (see setUpEngine, platform/host/set_up.cpp).
 
 #include <nlohmann/json.hpp>
 

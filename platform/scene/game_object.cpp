@@ -20,7 +20,9 @@ GameObject::~GameObject() {
   // Children first, so each one unregisters itself while its parent still exists.
   children_.clear();
   for (auto& c : components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) sceneHost().forgetBehaviour(*b);
+    // A script can only be on a host's list while there is a host.
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+      if (SceneHost* host = detail::sceneHostIfAny()) host->forgetBehaviour(*b);
     handleTable().remove(c->handle_);
   }
   components_.clear();

@@ -4,7 +4,27 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
-namespace ll::detail {
+#include <cstdio>
+#include <cstdlib>
+
+namespace ll {
+
+namespace {
+SceneHost* theHost = nullptr;
+}  // namespace
+
+SceneHost& sceneHost() {
+  if (!theHost) {
+    std::fputs("no scene host: the engine was not made before a live scene needed it (ll::setUpEngine)\n", stderr);
+    std::abort();
+  }
+  return *theHost;
+}
+
+namespace detail {
+
+void setSceneHost(SceneHost* host) { theHost = host; }
+SceneHost* sceneHostIfAny() { return theHost; }
 
 void HostAccess::makeLive(Scene& scene) { scene.live_ = true; }
 
@@ -45,4 +65,6 @@ void HostAccess::eraseObject(GameObject& obj) {
   }
 }
 
-}  // namespace ll::detail
+}  // namespace detail
+
+}  // namespace ll

@@ -1,8 +1,8 @@
 #pragma once
 // What scene objects ask of whatever runs them: news about objects and components of a live
 // scene (so scripts get their awake/onEnable/onDisable), and a place to run routines. Scene
-// code knows only this interface; the engine loop implements it, and sceneHost() returns it
-// (defined beside the engine, which is the one host of the process).
+// code knows only this interface; the engine loop implements it and sets itself as the host
+// when it is made (the one host of the process), and sceneHost() returns it.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +69,14 @@ class SceneHost {
   ~SceneHost() = default;
 };
 
+// The host set by setSceneHost. Asking before there is one is a fault of the program (it did
+// not make the engine, see platform/host/set_up.h): it is reported and the program stops.
 SceneHost& sceneHost();
+
+namespace detail {
+void setSceneHost(SceneHost* host);  // nullptr as the host goes
+// The host, or nullptr before there is one (nothing can be registered with a host then).
+SceneHost* sceneHostIfAny();
+}  // namespace detail
 
 }  // namespace ll

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using ValueMap = std::map<std::string, int, std::less<>>;
+using RawMap = std::map<std::string, std::string, std::less<>>;
 
 bool keyChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -50,6 +51,7 @@ int lookup(const ValueMap& values, std::string_view key) {
 
 struct ParseResult {
   ValueMap values;
+  RawMap unreadable;  // keys whose values are not 32-bit integers, with the values as they stood
   std::optional<std::string> fault;  // "line N: what is wrong", for the first fault
 };
 
@@ -71,6 +73,7 @@ ParseResult parse(std::string_view text) {
     auto fail = [&](const std::string& what) {
       result.fault = "line " + std::to_string(lineNo) + ": " + what;
       result.values.clear();
+      result.unreadable.clear();
     };
     if (lineNo == 1) {
       if (ln != kSettingsHeader) {
@@ -92,18 +95,23 @@ ParseResult parse(std::string_view text) {
       fail("the key \"" + log::printable(key, 40) + "\" is not letters, digits, '_', '-' and '.'");
       return result;
     }
-    std::int32_t parsed = 0;
-    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size()) {
-      fail("the value \"" + log::printable(value, 40) + "\" of \"" + std::string(key) +
-           "\" is not a 32-bit integer");
-      return result;
-    }
     auto [it, inserted] = firstLine.emplace(std::string(key), lineNo);
     if (!inserted) {
       fail("the key \"" + std::string(key) + "\" appears again (first on line " +
            std::to_string(it->second) + ")");
       return result;
+    }
+    std::int32_t parsed = 0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (value.empty() || ec != std::errc() || ptr != value.data() + value.size()) {
+      if (end == text.size()) {  // the last line, without its newline: the text was cut short
+        fail("the value \"" + log::printable(value, 40) + "\" of \"" + std::string(key) +
+             "\" is cut short");
+        return result;
+      }
+      // One bad value spoils its own key only; the rest of the file is sound.
+      result.unreadable.emplace(std::string(key), std::string(value));
+      continue;
     }
     result.values.emplace(std::string(key), static_cast<int>(parsed));
   }
@@ -111,12 +119,17 @@ ParseResult parse(std::string_view text) {
   return result;
 }
 
-std::string render(const ValueMap& values) {
+std::string render(const ValueMap& values, const RawMap& unreadable) {
   std::string out(kSettingsHeader);
   out.push_back('\n');
   for (const auto& [key, value] : values) {
     out.append(key).push_back('=');
     out.append(std::to_string(value)).push_back('\n');
+  }
+  for (const auto& [key, raw] : unreadable) {
+    if (values.contains(key)) continue;  // set since: the set value wins
+    out.append(key).push_back('=');
+    out.append(raw).push_back('\n');
   }
   return out;
 }
@@ -284,11 +297,34 @@ bool isValidSettingsKey(std::string_view key) {
   return true;
 }
 
-std::string renderSettingsText(const std::map<std::string, int, std::less<>>& values) { return render(values); }
+std::string renderSettingsText(const ValueMap& values, const RawMap& unreadable) { return render(values, unreadable); }
 
 SettingsText parseSettingsText(std::string_view text) {
   ParseResult parsed = parse(text);
-  return SettingsText{std::move(parsed.values), parsed.fault.value_or(std::string())};
+  return SettingsText{std::move(parsed.values), std::move(parsed.unreadable), parsed.fault.value_or(std::string())};
+}
+
+std::string unreadableSettingsWarning(const RawMap& unreadable) {
+  if (unreadable.empty()) return {};
+  const auto& [key, raw] = *unreadable.begin();
+  std::string more;
+  if (unreadable.size() > 1) more = " (and " + std::to_string(unreadable.size() - 1) + " more)";
+  return "the value \"" + log::printable(raw, 40) + "\" of \"" + key + "\"" + more +
+         " is not a 32-bit integer; it reads as unset and is kept as it stands until it is set";
+}
+
+bool applySettingsChange(const SettingsChange& change, ValueMap& values, RawMap& unreadable) {
+  for (const auto& [key, value] : change.set)
+    if (!acceptKey(key)) return false;
+  for (const std::string& key : change.remove) {
+    values.erase(key);
+    unreadable.erase(key);
+  }
+  for (const auto& [key, value] : change.set) {
+    values.insert_or_assign(key, value);
+    unreadable.erase(key);
+  }
+  return true;
 }
 
 // --- MemorySettings ---
@@ -302,6 +338,11 @@ void MemorySettings::setInt(std::string_view key, int value) {
 
 bool MemorySettings::hasKey(std::string_view key) const { return values_.contains(key); }
 
+void MemorySettings::apply(const SettingsChange& change) {
+  RawMap none;
+  applySettingsChange(change, values_, none);
+}
+
 // --- FileSettings ---
 
 FileSettings::FileSettings(fs::path file) : file_(std::move(file)) { load(); }
@@ -313,7 +354,12 @@ bool FileSettings::hasKey(std::string_view key) const { return values_.contains(
 void FileSettings::setInt(std::string_view key, int value) {
   if (!acceptKey(key)) return;
   values_.insert_or_assign(std::string(key), value);
+  if (auto it = unreadable_.find(key); it != unreadable_.end()) unreadable_.erase(it);
   if (!memoryOnly_) save();
+}
+
+void FileSettings::apply(const SettingsChange& change) {
+  if (applySettingsChange(change, values_, unreadable_) && !memoryOnly_) save();
 }
 
 void FileSettings::keepInMemory(const std::string& why) {
@@ -363,6 +409,8 @@ void FileSettings::load() {
     ParseResult parsed = parse(*text);
     if (!parsed.fault) {
       values_ = std::move(parsed.values);
+      unreadable_ = std::move(parsed.unreadable);
+      if (!unreadable_.empty()) log::warning("settings: \"" + name + "\": " + unreadableSettingsWarning(unreadable_));
       return;
     }
     fault = std::move(parsed.fault);
@@ -398,7 +446,7 @@ bool FileSettings::save() const {
     if (ec) return fail("cannot create its folder: " + ec.message());
   }
   std::string why;
-  if (!writeDurably(tmp, render(values_), why)) return fail(why);
+  if (!writeDurably(tmp, render(values_, unreadable_), why)) return fail(why);
   fs::rename(tmp, target_, ec);
   if (ec) return fail(ec.message());
   syncFolder(folder);

@@ -10,6 +10,8 @@ SlotSettings::SlotSettings(SettingsSlot& slot) : slot_(slot) {
   SettingsText parsed = parseSettingsText(*text);
   if (parsed.fault.empty()) {
     values_ = std::move(parsed.values);
+    unreadable_ = std::move(parsed.unreadable);
+    if (!unreadable_.empty()) log::warning("settings: " + unreadableSettingsWarning(unreadable_));
     return;
   }
   slot_.setAside(*text);
@@ -32,7 +34,16 @@ void SlotSettings::setInt(std::string_view key, int value) {
     return;
   }
   values_.insert_or_assign(std::string(key), value);
-  const bool ok = slot_.write(renderSettingsText(values_));
+  if (auto it = unreadable_.find(key); it != unreadable_.end()) unreadable_.erase(it);
+  save();
+}
+
+void SlotSettings::apply(const SettingsChange& change) {
+  if (applySettingsChange(change, values_, unreadable_)) save();
+}
+
+void SlotSettings::save() {
+  const bool ok = slot_.write(renderSettingsText(values_, unreadable_));
   if (!ok && saved_)
     log::warning("settings: the browser's storage refused the settings; they are kept for this visit");
   saved_ = ok;

@@ -34,13 +34,17 @@ class SlotSettings final : public SettingsStore {
   int getInt(std::string_view key) const override;
   void setInt(std::string_view key, int value) override;
   bool hasKey(std::string_view key) const override;
+  void apply(const SettingsChange& change) override;
 
   // False after a write that the slot refused and until one succeeds.
   bool saved() const { return saved_; }
 
  private:
   SettingsSlot& slot_;
+  void save();
+
   std::map<std::string, int, std::less<>> values_;
+  std::map<std::string, std::string, std::less<>> unreadable_;  // kept as they stood, as FileSettings does
   bool saved_ = true;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The desktop program's exit codes: 2 for a bad option, 1 with the file named when a picture it
-# ships is broken. Usage: exit_codes.sh PATH_TO_LITTLE_LOCO BUILT_ASSETS_DIR
+# The desktop program's exit codes: 2 for a bad option and for no display without --frames, 1
+# with the file named when a picture it ships is broken.
+# Usage: exit_codes.sh PATH_TO_LITTLE_LOCO BUILT_ASSETS_DIR
 set -u
 exe=$1
 assets=$2
@@ -16,6 +17,15 @@ grep -q -- "--no-such-option" "$scratch/err" || { echo "bad option not named:"; 
 "$exe" --frames >/dev/null 2>"$scratch/err"
 status=$?
 [ "$status" -eq 2 ] || { echo "missing value: exit $status, expected 2"; exit 1; }
+
+# No display: SDL's drivers that show nothing are refused unless the run is capped.
+for driver in dummy offscreen; do
+  SDL_VIDEODRIVER=$driver timeout 20 "$exe" --settings "$scratch/settings.txt" >/dev/null 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 2 ] || { echo "no display ($driver): exit $status, expected 2"; cat "$scratch/err"; exit 1; }
+  grep -q "no display was found" "$scratch/err" || { echo "no display ($driver) not said:"; cat "$scratch/err"; exit 1; }
+  grep -q -- "--frames N" "$scratch/err" || { echo "no display ($driver): the way out not named:"; cat "$scratch/err"; exit 1; }
+done
 
 # A copy of the program beside a copy of its assets with one picture damaged: it looks next
 # to itself first.

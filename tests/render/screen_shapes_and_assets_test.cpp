@@ -1,5 +1,5 @@
 // The renderer's start-up (every picture and both fonts, or an error naming the file) and the
-// letterbox bars on screens whose shape differs from the camera's.
+// bleed and bars on screens whose shape differs from the camera's.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,17 +13,20 @@ namespace fs = std::filesystem;
 
 using ScreenShapes = EngineFixture;
 
-TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
+TEST_F(ScreenShapes, OtherShapesShowMoreWorldUpToTheWidestAndTallestAndBarsBeyond) {
   struct Case {
     int w, h;
-    SDL_Point bar, view;  // a pixel in a bar, and the view's centre
-    SDL_Point redEdge;    // inside the red square's edge
+    SDL_Point bar;   // a pixel in a bar ({-1, -1}: none)
+    SDL_Point view;  // the view's centre
+    float ppu;       // the safe frame's pixels per unit
   };
-  // A 2 x 2 unit red square at the origin: its size in pixels follows the view's height.
+  // A 2 x 2 unit red square at the origin: its size in pixels follows the safe frame (15 x 10).
   const Case cases[] = {
-      {400, 200, {10, 100}, {200, 100}, {200 + 19, 100 + 19}},   // wider: bars left and right, 20 px/unit
-      {300, 300, {150, 10}, {150, 150}, {150 + 19, 150 - 19}},   // taller: bars top and bottom
-      {150, 100, {-1, -1}, {75, 50}, {75 + 9, 50 - 9}},          // same shape: no bars
+      {400, 200, {-1, -1}, {200, 100}, 20},   // 2 : 1, within 21 : 9: filled, more world at the sides
+      {500, 200, {4, 100}, {250, 100}, 20},   // 2.5 : 1, wider than 21 : 9: thin bars at the sides
+      {400, 300, {-1, -1}, {200, 150}, 26.667f},  // 4 : 3: filled, more world above and below
+      {300, 300, {150, 10}, {150, 150}, 20},  // 1 : 1, taller than 4 : 3: bars above and below
+      {150, 100, {-1, -1}, {75, 50}, 10},     // the safe frame's own shape
   };
   makeCamera();
   GameObject& o = make("red");
@@ -31,7 +34,7 @@ TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
   s.image = "white";
   s.color = {1, 0, 0, 1};
   s.size = {2, 2};
-  GameObject& wide = make("wide", nullptr, {0, -4, 0});  // wider than the view: cut at its edges
+  GameObject& wide = make("wide", nullptr, {0, -4, 0});  // wider than any view: cut at the drawn edges
   Sprite& ws = wide.addComponent<Sprite>();
   ws.image = "white";
   ws.color = {0, 0, 1, 1};
@@ -47,13 +50,16 @@ TEST_F(ScreenShapes, OtherShapesGetInkBarsAndTheViewIsNotStretched) {
     if (c.bar.x >= 0) {
       EXPECT_TRUE(near(r.pixel(c.bar.x, c.bar.y), ink, 2)) << show(r.pixel(c.bar.x, c.bar.y));
     }
+    const int edge = static_cast<int>(c.ppu) - 1;  // inside the square's edge, unstretched
     EXPECT_TRUE(near(r.pixel(c.view.x, c.view.y), {255, 0, 0, 255}));
-    EXPECT_TRUE(near(r.pixel(c.redEdge.x, c.redEdge.y), {255, 0, 0, 255}))
-        << show(r.pixel(c.redEdge.x, c.redEdge.y));
-    EXPECT_FALSE(near(r.pixel(c.redEdge.x + 2, c.view.y), {255, 0, 0, 255}));
-    const Viewport v = fitView(1.5f, static_cast<float>(c.w), static_cast<float>(c.h));
-    const int stripY = static_cast<int>(v.y + v.h * 0.9f);
+    EXPECT_TRUE(near(r.pixel(c.view.x + edge, c.view.y - edge), {255, 0, 0, 255}))
+        << show(r.pixel(c.view.x + edge, c.view.y - edge));
+    EXPECT_FALSE(near(r.pixel(c.view.x + edge + 3, c.view.y), {255, 0, 0, 255}));
+    // The strip reaches the drawn area's edges, and is cut there.
+    const Viewport v = fillView(1.5f, static_cast<float>(c.w), static_cast<float>(c.h));
+    const int stripY = static_cast<int>(c.view.y + 4 * c.ppu);
     EXPECT_TRUE(near(r.pixel(static_cast<int>(v.x) + 1, stripY), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(r.pixel(static_cast<int>(v.x + v.w) - 2, stripY), {0, 0, 255, 255}));
     if (v.x > 0) {
       EXPECT_TRUE(near(r.pixel(static_cast<int>(v.x) - 2, stripY), ink, 2));
     }

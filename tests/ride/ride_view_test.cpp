@@ -74,10 +74,8 @@ TEST_F(RideView, TheWholeTrainStaysInViewWithTheTrackAheadOnBothScreenShapes) {
       SCOPED_TRACE(std::to_string(sc.w) + " x " + std::to_string(sc.h) + ", train " + std::to_string(look.train) +
                    (look.decorated ? " decorated" : " plain"));
       game::GameManager::carColorrr = look.train;
-      game::TrainLook::train = look.decorated ? look.train : 0;
-      game::TrainLook::colour = look.decorated ? 3 : -1;
-      game::TrainLook::tyres = look.decorated ? 2 : -1;
-      game::TrainLook::decals = look.decorated ? 1 : -1;
+      settings.apply({.remove = {game::trainLookKey(look.train, "colour")}});
+      if (look.decorated) game::storeTrainLook(settings, look.train, {3, 2, 1});
       world::loadScene("MiniFinalScene");
       host.frame();
       ASSERT_EQ(world::sceneName(), "MiniFinalScene");

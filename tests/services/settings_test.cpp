@@ -196,15 +196,9 @@ TEST_F(SettingsTest, ADamagedFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty)
       {"line without =", kHeader + "A=1\nB\n", "line 3"},
       {"empty key", kHeader + "=5\n", "line 2"},
       {"key with a space", kHeader + "A B=1\n", "line 2"},
-      {"word for a value", kHeader + "A=one\n", "line 2"},
-      {"empty value", kHeader + "A=\n", "line 2"},
-      {"value with a space", kHeader + "A= 1\n", "line 2"},
-      {"value with a plus", kHeader + "A=+1\n", "line 2"},
-      {"fraction", kHeader + "A=1.5\n", "line 2"},
-      {"above 32 bits", kHeader + "A=2147483648\n", "line 2"},
-      {"below 32 bits", kHeader + "A=-2147483649\n", "line 2"},
       {"duplicate key", kHeader + "A=1\nB=2\nA=3\n", "line 4"},
-      {"fault after good lines", kHeader + "A=1\nB=2\nC=x\n", "line 4"},
+      {"duplicate of an unreadable key", kHeader + "A=x\nA=1\n", "line 3"},
+      {"fault after good lines", kHeader + "A=1\nB=2\nC\n", "line 4"},
   };
   const fs::path aside = dir / "settings.txt.damaged";
   for (const Case& c : cases) {
@@ -231,6 +225,69 @@ TEST_F(SettingsTest, ADamagedFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty)
     EXPECT_EQ(readFile(aside), c.text) << "a later set keeps the set-aside copy";
     expectFileLoadsCleanly();
   }
+}
+
+// A value that is not a 32-bit integer spoils its own key and nothing else: the key reads as
+// absent, the line is written back as it stood until the key is set or removed.
+TEST_F(SettingsTest, AnUnreadableValueSpoilsOnlyItsKeyAndIsKeptUntilSet) {
+  const std::vector<std::string> values = {"one", "", " 1", "+1", "1.5", "2147483648", "-2147483649", "\x01\xff"};
+  for (const std::string& v : values) {
+    SCOPED_TRACE(v);
+    const std::string text = kHeader + "A=" + v + "\nB=2\n";
+    log::clear();
+    writeFile(file, text);
+    {
+      FileSettings s(file);
+      ASSERT_EQ(log::engineMessages().size(), 1u);
+      EXPECT_EQ(log::engineMessages()[0].rfind("warning: ", 0), 0u);
+      EXPECT_NE(log::engineMessages()[0].find("\"A\""), std::string::npos) << log::engineMessages()[0];
+      EXPECT_FALSE(fs::exists(dir / "settings.txt.damaged"));
+      EXPECT_FALSE(s.hasKey("A"));
+      EXPECT_EQ(s.getInt("A"), 0);
+      EXPECT_EQ(s.getInt("B"), 2);
+      s.setInt("C", 3);
+      EXPECT_EQ(readFile(file), kHeader + "B=2\nC=3\nA=" + v + "\n") << "kept as it stood";
+    }
+    {
+      FileSettings s(file);
+      EXPECT_EQ(s.getInt("C"), 3);
+      s.setInt("A", 7);
+      EXPECT_EQ(readFile(file), kHeader + "A=7\nB=2\nC=3\n");
+    }
+    {
+      FileSettings s(file);
+      s.setInt("A", 0);
+    }
+    writeFile(file, text);
+    FileSettings s(file);
+    s.apply({.remove = {"A"}});
+    EXPECT_EQ(readFile(file), kHeader + "B=2\n") << "removing drops the unreadable line";
+    expectFileLoadsCleanly();
+  }
+}
+
+// A change sets and removes in one write, and a refused key leaves all of it unmade.
+TEST_F(SettingsTest, AChangeIsOneWriteOfAllItsKeys) {
+  MemorySettings memory;
+  FileSettings onDisk(file);
+  for (SettingsStore* s : {static_cast<SettingsStore*>(&memory), static_cast<SettingsStore*>(&onDisk)}) {
+    s->setInt("Old", 1);
+    s->setInt("Kept", 5);
+    s->apply({.set = {{"X", 1}, {"Y", -2}}, .remove = {"Old", "Absent"}});
+    EXPECT_EQ(s->getInt("X"), 1);
+    EXPECT_EQ(s->getInt("Y"), -2);
+    EXPECT_FALSE(s->hasKey("Old"));
+    EXPECT_EQ(s->getInt("Kept"), 5);
+  }
+  EXPECT_EQ(readFile(file), kHeader + "Kept=5\nX=1\nY=-2\n");
+#ifdef NDEBUG
+  log::clear();
+  onDisk.apply({.set = {{"X", 9}, {"Bad Key", 1}}, .remove = {"Kept"}});
+  EXPECT_EQ(onDisk.getInt("X"), 1);
+  EXPECT_TRUE(onDisk.hasKey("Kept"));
+  EXPECT_EQ(readFile(file), kHeader + "Kept=5\nX=1\nY=-2\n");
+  EXPECT_EQ(log::engineMessages().size(), 1u);
+#endif
 }
 
 TEST_F(SettingsTest, AnOversizedFileIsSetAsideUnread) {
@@ -304,7 +361,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadSafelyIsNeverWrittenOverAndValuesLiveI
       return fs::is_symlink(fs::symlink_status(file)) && fs::read_symlink(file) == target;
     };
   };
-  const std::string damaged = kHeader + "A=oops\n";
+  const std::string damaged = kHeader + "A oops\n";
   std::vector<InPlace> cases = {
       {"a pipe", [](const fs::path& f, const fs::path&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
        [](const fs::path& f, const fs::path&) { return fs::is_fifo(fs::symlink_status(f)); }},

@@ -77,6 +77,20 @@ TEST_F(SlotSettingsTest, DamagedTextIsSetAsideAndTheStoreStartsEmpty) {
   }
 }
 
+// A value that is not a whole number spoils its own key only, and stays as it stood until set.
+TEST_F(SlotSettingsTest, AnUnreadableValueSpoilsOnlyItsKey) {
+  slot.text = "little-loco-settings 1\nTrainLook2.colour=blue\nLevelPassed=3\n";
+  SlotSettings s(slot);
+  EXPECT_FALSE(slot.aside);
+  EXPECT_EQ(log::engineMessages().size(), 1u);
+  EXPECT_FALSE(s.hasKey("TrainLook2.colour"));
+  EXPECT_EQ(s.getInt("LevelPassed"), 3);
+  s.apply({.set = {{"LevelPassed", 4}}});
+  EXPECT_EQ(slot.text, "little-loco-settings 1\nLevelPassed=4\nTrainLook2.colour=blue\n");
+  s.apply({.set = {{"TrainLook2.colour", 1}}});
+  EXPECT_EQ(slot.text, "little-loco-settings 1\nLevelPassed=4\nTrainLook2.colour=1\n");
+}
+
 // No storage, or a quota that refuses: values live on in memory, one warning when writing
 // starts to fail, and the first write that succeeds again saves everything set meanwhile.
 TEST_F(SlotSettingsTest, RefusedWritesKeepValuesInMemoryAndWarnOncePerFailure) {

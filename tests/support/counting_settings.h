@@ -17,8 +17,15 @@ class CountingSettings final : public SettingsStore {
     inner.setInt(k, v);
   }
   bool hasKey(std::string_view k) const override { return inner.hasKey(k); }
+  void apply(const SettingsChange& c) override {
+    for (const auto& [k, v] : c.set) ++writes[k];
+    for (const std::string& k : c.remove) ++writes[k];
+    ++changes;
+    inner.apply(c);
+  }
   MemorySettings inner;
   std::map<std::string, int> writes;
+  int changes = 0;  // calls of apply
 };
 
 }  // namespace ll::test
