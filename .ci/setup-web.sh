@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the browser build's toolchain and builds the libraries it links, once.
 #   Debian's emscripten and chromium (apt), the browser test's driver (npm, no browser
-#   download), and SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype and Box2D built with
+#   download), and SDL2, SDL2_image, SDL2_ttf, freetype and Box2D built with
 #   emcmake from Debian's source packages into build-web/deps (kept there; delete it to rebuild).
 # Usage: .ci/setup-web.sh [DEPS_DIR]
 set -euo pipefail
@@ -57,7 +57,7 @@ aptopts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$srclist"
   -o "Dir::State::Lists=$deps/apt/lists" -o Debug::NoLocking=1 -o APT::Sandbox::User=root)
 apt-get "${aptopts[@]}" update -qq
 cd "$deps/src"
-for pkg in libsdl2 box2d libsdl2-image freetype libsdl2-ttf libsdl2-mixer; do
+for pkg in libsdl2 box2d libsdl2-image freetype libsdl2-ttf; do
   if ! ls "${pkg}"_*.orig.tar.* >/dev/null 2>&1; then
     apt-get "${aptopts[@]}" source --download-only -qq "$pkg"
   fi
@@ -96,9 +96,6 @@ build freetype -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=O
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build libsdl2-ttf -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DSDL2TTF_SAMPLES=OFF "${sdl_opts[@]}"
-build libsdl2-mixer -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_CMD=OFF "${sdl_opts[@]}"
 
 # nlohmann-json is header-only: the desktop's copy serves the browser build too.
 mkdir -p "$prefix/include"

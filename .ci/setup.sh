@@ -12,9 +12,9 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: .ci/setup.sh [--play]" >&2; exit 2 ;;
 esac
-# The desktop game: compiler, build tools, SDL2 and its image, sound and text libraries, Box2D,
+# The desktop game: compiler, build tools, SDL2 and its image and text libraries, Box2D,
 # JSON, the SVG rasteriser for the art and the font.
-packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+packages=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev
   libsdl2-ttf-dev libbox2d-dev nlohmann-json3-dev librsvg2-bin fonts-quicksand)
 if [ "$play" -eq 0 ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev xvfb xauth xdotool)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "game/state/language.h"
 #include "platform/host/set_up.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/audio/audio_device.h"
@@ -269,6 +270,9 @@ int run(const Options& opt) {
   ads.attach(renderer);
   ll::services() = ll::Services{settings.get(), &ads, &app, &reachability};
 
+  // The grown-ups' words: the tables beside the art, in the language the locale asks for.
+  ll::game::setDeviceLanguages(ll::game::environmentLanguages());
+  ll::game::loadTextTables(assetDir);
   ll::resetRunState();
   ll::installPhysics();
   // Each scene's pictures are ready before it starts; those no longer drawn are let go.

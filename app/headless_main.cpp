@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/state/language.h"
 #include "app/scenario/scenario.h"
 #include "app/scenario/scenario_runner.h"
 #include "platform/audio/audio_device.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
   // Scene files are checked against the shipped art and sounds, as the game loads them.
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(args.assets);
   for (const std::string& e : ll::soundBank().loadFolder((args.assets / "sounds").string())) ll::log::warning(e);
+  // The grown-ups' words; the device's language is English here unless a scenario says otherwise.
+  ll::game::loadTextTables(args.assets);
 
   std::unique_ptr<ll::FileSettings> fileSettings;
   if (!args.settings.empty()) fileSettings = std::make_unique<ll::FileSettings>(args.settings);

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/state/language.h"
 #include "app/monkey/monkey.h"
 #include "app/scenario/scenario_runner.h"
 #include "platform/audio/audio_device.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
 
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assets);
   for (const std::string& e : ll::soundBank().loadFolder((assets / "sounds").string())) ll::log::warning(e);
+  // The grown-ups' words; the device's language is English here unless a scenario says otherwise.
+  ll::game::loadTextTables(assets);
 
   // Progress is kept across the relaunches after a quit, as on a phone.
   ll::MemorySettings settings;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#include "game/state/language.h"
 #include "app/scenario/object_path.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sdl_mixer_device.h"
@@ -38,6 +39,29 @@
 #include "platform/services/slot_settings.h"
 #include "platform/services/web_storage.h"
 
+// The page's safe-area insets (a notch, rounded corners, the home indicator) in the canvas's
+// pixels: left, top, right, bottom. A hidden probe element padded by env(safe-area-inset-*)
+// is read; without such insets they are 0.
+EM_JS(void, ll_read_safe_insets, (float* out), {
+  var probe = Module.llInsetProbe;
+  if (!probe) {
+    probe = document.createElement("div");
+    probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+        "padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) " +
+        "env(safe-area-inset-left,0px)";
+    document.body.appendChild(probe);
+    Module.llInsetProbe = probe;
+  }
+  var style = getComputedStyle(probe);
+  var canvas = Module.canvas;
+  var k = canvas && canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : (window.devicePixelRatio || 1);
+  var px = function(v) { var n = parseFloat(v); return isFinite(n) && n > 0 ? n * k : 0; };
+  HEAPF32[(out >> 2) + 0] = px(style.paddingLeft);
+  HEAPF32[(out >> 2) + 1] = px(style.paddingTop);
+  HEAPF32[(out >> 2) + 2] = px(style.paddingRight);
+  HEAPF32[(out >> 2) + 3] = px(style.paddingBottom);
+});
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,6 +75,8 @@ constexpr const char* kSettingsKey = "little-loco-settings";
 // A frame that comes this long after the last one follows a pause (a hidden page, a lost
 // context, a debugger): the game goes on from where it was instead of jumping ahead.
 constexpr double kResumeGapSeconds = 0.25;
+// How often the page's safe-area insets are read again, in frames (a turn of the phone changes them).
+constexpr long kInsetFrames = 30;
 
 struct Game {
   SDL_Window* window = nullptr;
@@ -125,6 +151,27 @@ bool makeWindowAndRenderer(Game& g, std::string_view scene) {
   return true;
 }
 
+// The browser's languages, best first (navigator.languages: "de-DE", "en" ...).
+std::vector<std::string> browserLanguages() {
+  char list[512] = {};
+  EM_ASM({
+    var l = (navigator.languages && navigator.languages.length) ? navigator.languages : [navigator.language || ""];
+    stringToUTF8(Array.prototype.join.call(l, ","), $0, $1);
+  }, list, static_cast<int>(sizeof list));
+  std::vector<std::string> out;
+  std::string one;
+  for (const char* c = list;; ++c) {
+    if (*c == ',' || *c == 0) {
+      if (!one.empty()) out.push_back(one);
+      one.clear();
+      if (*c == 0) break;
+    } else {
+      one += *c;
+    }
+  }
+  return out;
+}
+
 bool start(Game& g) {
   g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
   g.sceneOptions = ll::SceneLoadOptions{kScenesDir, g.catalog.get()};
@@ -143,6 +190,8 @@ bool start(Game& g) {
   g.ads->attach(*g.renderer);
   ll::services() = ll::Services{g.settings.get(), g.ads.get(), &g.app, &g.reachability};
 
+  ll::game::setDeviceLanguages(browserLanguages());
+  ll::game::loadTextTables(kAssetDir);
   ll::resetRunState();
   ll::installPhysics();
   // Each scene's pictures are ready before it starts; those no longer drawn are let go.
@@ -196,6 +245,11 @@ void frame(void*) {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(g.sdl, &ow, &oh);
   ll::engine().setScreenSize(static_cast<float>(ow), static_cast<float>(oh));
+  if (g.frame % kInsetFrames == 0) {
+    float insets[4] = {0, 0, 0, 0};
+    ll_read_safe_insets(insets);
+    ll::engine().setScreenInsets({insets[0], insets[1], insets[2], insets[3]});
+  }
   const Uint64 now = SDL_GetPerformanceCounter();
   double dt = static_cast<double>(now - g.last) / static_cast<double>(SDL_GetPerformanceFrequency());
   g.last = now;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/host/set_up.h"
@@ -48,6 +49,7 @@ Split startOnce() {
   ll::OffscreenRenderer screen(1920, 1280, kAssets);
   const auto t2 = clock::now();
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  ll::game::loadTextTables(kAssets);
   ll::engine().setScreenSize(1920, 1280);
   ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &catalog}));
   ll::engine().loadScene("MainMenu");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/state/game_manager.h"
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/loop/engine.h"
@@ -60,6 +61,8 @@ inline bool openScene(World& w, const char* scene, int train = 0) {
   w.settings.setInt("PRIVACY", 1);
   ll::services() = ll::Services{&w.settings, &w.ads, &w.app, &w.net};
   ll::engine().setScreenSize(kWidth, kHeight);
+  static const bool textsRead = (ll::game::loadTextTables(kAssets), true);  // once: the tables do not change
+  (void)textsRead;
   ll::engine().setSceneProvider(ll::fileSceneProvider({kScenes, &w.catalog}));
   ll::engine().loadScene(scene);
   frames(2);

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "game/state/language.h"
 #include "bench/alloc_counter.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/audio_device.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
   std::printf("drawing with SDL's %s renderer at 960 x 640%s, on %s\n", info.name, window ? " in a window" : " offscreen",
               cores > 0 ? (std::to_string(cores) + " processors").c_str() : "every processor");
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(kAssets);
+  ll::game::loadTextTables(kAssets);
   const ll::SceneLoadOptions options{kScenes, &catalog};
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
     renderer.preparePictures(ll::picturesNamedIn(n, options));

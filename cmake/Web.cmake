@@ -2,7 +2,7 @@
 # LL_WEB_DEPS (build-web/deps/prefix by default). They are linked by full file name: a -l flag
 # would make emcc reach for its own SDL2 port, which this toolchain cannot fetch or build.
 set(LL_WEB_DEPS "${PROJECT_SOURCE_DIR}/build-web/deps/prefix" CACHE PATH
-  "Prefix holding the browser build's SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, freetype and Box2D")
+  "Prefix holding the browser build's SDL2, SDL2_image, SDL2_ttf, freetype and Box2D")
 if(NOT EXISTS "${LL_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in ${LL_WEB_DEPS}: run bash .ci/setup-web.sh first")
 endif()
@@ -28,7 +28,6 @@ ll_web_library(ll_web_freetype libfreetype.a)
 ll_web_library(PkgConfig::SDL2_IMAGE libSDL2_image.a INCLUDE_DIRS ${sdl_include} LINKS PkgConfig::SDL2)
 ll_web_library(PkgConfig::SDL2_TTF libSDL2_ttf.a INCLUDE_DIRS ${sdl_include}
   LINKS ll_web_freetype PkgConfig::SDL2)
-ll_web_library(PkgConfig::SDL2_MIXER libSDL2_mixer.a INCLUDE_DIRS ${sdl_include} LINKS PkgConfig::SDL2)
 ll_web_library(box2d::box2d libbox2d.a INCLUDE_DIRS "${LL_WEB_DEPS}/include")
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED GLOBAL)

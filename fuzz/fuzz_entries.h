@@ -9,14 +9,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
 
 #include "app/scenario/scenario.h"
+#include "game/state/language.h"
 #include "platform/audio/synth.h"
 #include "platform/host/set_up.h"
 #include "platform/scene/scene_file.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/settings.h"
 
 namespace ll::fuzz {
@@ -35,20 +38,29 @@ inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
 // A scene file as the game reads it; prefabs come from prefabsRoot/prefabs/.
 inline void sceneFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& prefabsRoot) {
   setUpEngine();  // every module's components, as the game reads them
+  // The shipped text tables, as the game reads them beside the scenes (the keys scene files name).
+  static const bool textsRead = [&] {
+    if (!texts().loaded())
+      texts().load(prefabsRoot.parent_path() / "assets" / "texts", {game::kLanguages.begin(), game::kLanguages.end()});
+    return true;
+  }();
+  (void)textsRead;
   SceneBuild build = loadSceneText("Fuzzed", textOf(data, size), SceneLoadOptions{prefabsRoot, nullptr});
   // Either a scene or a reason, never both, never neither.
   check(static_cast<bool>(build.scene) != !build.error.empty(), "a scene build has a scene or an error");
 }
 
 // A settings file read at start-up; whatever it held, what is read back after a set is what
-// was set, and a fresh read of the saved file agrees.
+// was set, and a fresh read of the saved file agrees. A file that is not ours to rewrite is
+// left byte for byte as it was, and the set lives in memory.
 inline void settingsFile(const std::uint8_t* data, std::size_t size, const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "settings.txt";
   std::error_code ec;
   std::filesystem::remove(folder / "settings.txt.damaged", ec);
+  const std::string original(textOf(data, size));
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(original.data(), static_cast<std::streamsize>(original.size()));
   }
   int before = 0;
   {
@@ -57,6 +69,12 @@ inline void settingsFile(const std::uint8_t* data, std::size_t size, const std::
     check(s.hasKey("LevelPassed") || before == 0, "an absent key reads 0");
     s.setInt("PreviousLevel", 3);
     check(s.getInt("PreviousLevel") == 3, "a set value reads back");
+    if (s.memoryOnly()) {
+      std::ifstream in(file, std::ios::binary);
+      const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      check(now == original, "a file kept in memory only is left as it was");
+      return;
+    }
   }
   FileSettings again(file);
   check(again.getInt("PreviousLevel") == 3, "a saved value survives a fresh read");

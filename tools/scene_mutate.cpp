@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/host/headless_host.h"
 #include "platform/log/log.h"
@@ -301,6 +302,7 @@ int main(int argc, char** argv) {
   restore();
 
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(opt.assets);
+  ll::game::loadTextTables(opt.assets);
   (void)ll::soundBank().loadFolder((opt.assets / "sounds").string());
   // The mutants make the engine warn a great deal; what this command says goes to stdout.
   if (!opt.verbose) {

@@ -1,7 +1,9 @@
 # Writes SITE/sw.js from TEMPLATE: @FILES@ becomes the list of every file in SITE (but sw.js)
-# and @VERSION@ a hash of their contents.
+# and @VERSION@ a hash of their contents. The compressed copies (FILE.gz) are left out: the
+# server sends them in their files' place.
 file(GLOB files RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files sw.js)
+list(FILTER files EXCLUDE REGEX "\\.gz(\\.tmp-[0-9]+)?$")  # the server's compressed copies, not files of their own
 list(SORT files)
 set(hashes "")
 set(list "    './',\n")

@@ -28,6 +28,7 @@ enum class CommandKind {
   SetValue,   // set CLASS.FIELD V
   Restart,    // restart
   Answer,     // answer PATH [wrong]
+  Locale,     // locale NAME...
   ExpectActive,
   ExpectInactive,
   ExpectMissing,
@@ -72,7 +73,8 @@ struct Command {
   CommandKind kind = CommandKind::Frames;
   std::string path;     // PATH; KEY (setting); NAME (scene, screenshot, sound); CLASS.FIELD (value)
   std::string to;       // drag: the PATH dragged to
-  std::string text;     // quoted TEXT (text, log); the expected value as written (value); TYPE (enabled)
+  std::string text;     // quoted TEXT (text, log); the expected value as written (value); TYPE (enabled);
+                        // the locale names, one space apart (locale)
   int count = 0;        // N: scene number, load target, frames, moveto/drag frames, hold, ads
   int intValue = 0;     // setting value; sorting order
   double x = 0, y = 0;  // seconds, fill, position, rotation, scale, alpha, timescale

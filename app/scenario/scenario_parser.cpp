@@ -213,6 +213,15 @@ const std::map<std::string, Form, std::less<>>& forms() {
         c.flag = true;
       }
     });
+    add("locale", CommandKind::Locale, "locale NAME...", [](LineParser& p, Command& c) {
+      do {
+        const std::string name = p.word("NAME");
+        for (char ch : name)
+          if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-' && ch != '.' && ch != '@')
+            p.fail(shown(name) + " is not a locale name (\"de_DE.UTF-8\", \"pt-BR\" ...)");
+        c.text += (c.text.empty() ? "" : " ") + name;
+      } while (p.more());
+    });
     add("drag", CommandKind::Drag, "drag PATH TO [N]", [](LineParser& p, Command& c) {
       c.path = p.path();
       c.to = p.path("TO");

@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "app/scenario/object_path.h"
 #include "game/flow/loading/loading_scene.h"
 #include "game/flow/shell/parental_gate.h"
+#include "game/state/language.h"
 #include "platform/audio/audio_device.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
@@ -16,6 +18,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/services.h"
 
 namespace ll::scenario {
@@ -126,6 +129,7 @@ void ScenarioRunner::startRun() {
   defaultAudioDevice().reset();
   setAudioDevice(nullptr);
   services() = Services{settings_, ads_.get(), &app_, &net_};
+  game::showStartLanguage();  // the stored choice is readable now
   pointer_ = {};
   logMark_ = 0;
   soundMark_ = 0;
@@ -238,7 +242,19 @@ std::string ScenarioRunner::answerGate(GameObject& gateObject, bool wrong) {
   const game::ParentalGate* gate = gateObject.get<game::ParentalGate>();
   if (!gate) return "the object carries no ParentalGate";
   if (!gate->showing()) return "the gate is not showing";
-  std::string digits = gate->answer();
+  // Read as a grown-up reads it: the shown words, each one the chosen language's word for a digit.
+  const Text* question = gate->question.get();
+  if (!question) return "the gate shows no question";
+  std::string digits;
+  std::istringstream words(question->text);
+  for (std::string word; words >> word;) {
+    int digit = -1;
+    for (int d = 0; d <= 9 && digit < 0; ++d)
+      if (texts().get(game::ParentalGate::digitKey(d)) == word) digit = d;
+    if (digit < 0) return "the question " + quote(question->text) + " holds " + quote(word) + ", no number word of \"" + texts().language() + "\"";
+    digits += static_cast<char>('0' + digit);
+  }
+  if (digits.empty()) return "the question is empty";
   if (wrong && !digits.empty()) digits[0] = digits[0] == '9' ? '0' : static_cast<char>(digits[0] + 1);
   for (char d : digits) {
     GameObject* key = gateObject.find(std::string("Key") + d);
@@ -278,6 +294,14 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::Answer:
       if (auto e = lookup(c.path); !e.empty()) return e;
       return answerGate(*obj, c.flag);
+    case CommandKind::Locale: {
+      std::vector<std::string> names;
+      std::istringstream in(c.text);
+      for (std::string n; in >> n;) names.push_back(n);
+      game::setDeviceLanguages(std::move(names));
+      game::showStartLanguage();
+      return "";
+    }
     case CommandKind::Press:
       if (auto e = lookup(c.path); !e.empty()) return e;
       pointer_ = world::screenPointOf(*obj);

@@ -1,5 +1,6 @@
 #include "game/assembly/drag_snap_part.h"
 
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -55,6 +56,7 @@ void DragSnapPart::snap() {
   if (BoxCollider* own = object().get<BoxCollider>()) world::destroy(*own);
   value = true;
   setActive(Indicator, false);
+  playSound(snapSound.name);
   TweenSystem& tw = world::tweens();
   tw.moveTo(object(), {.x = Xposition, .y = YPosition, .time = kGlideSeconds, .ease = Ease::EaseInOutBack,
                        .isLocal = true});
@@ -67,6 +69,7 @@ void DragSnapPart::snap() {
 void DragSnapPart::onPointerUp() {
   if (value) return;
   object().setPosition(v);
+  playSound(returnSound.name);
   startHintPulse();
   setActive(Indicator, false);
   setOrder(droppedOrder());

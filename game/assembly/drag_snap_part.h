@@ -19,6 +19,7 @@
 
 #include "platform/base/routine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/asset_names.h"
 #include "platform/scene/game_object.h"
 #include "platform/base/math.h"
 #include "platform/scene/script_registry.h"
@@ -43,6 +44,8 @@ class DragSnapPart : public Behaviour {
   float X = 1, Y = 1;                  // scale at the far end of the hint pulse
   float XX = 1, YY = 1;                // scale while held
   int LayerOrder = 0;                  // sorting order once settled
+  SoundName snapSound{"tick"};         // at the snap itself, before the burst a second later
+  SoundName returnSound{"boop"};       // a part let go short of its target, as it jumps back
 
   void start() override;
   void onPointerDown() override;
@@ -102,7 +105,9 @@ ScriptBuilder<T>& registerDragSnapFields(ScriptBuilder<T>& b) {
       .field("Y", &T::Y)
       .field("XX", &T::XX)
       .field("YY", &T::YY)
-      .field("LayerOrder", &T::LayerOrder);
+      .field("LayerOrder", &T::LayerOrder)
+      .field("snapSound", &T::snapSound)
+      .field("returnSound", &T::returnSound);
 }
 
 }  // namespace ll::game

@@ -6,6 +6,7 @@
 #include "game/flow/shell/show_ads_script.h"
 #include "game/state/chosen_train.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/log/log.h"
 #include "platform/loop/time.h"
 #include "platform/loop/world.h"
@@ -22,6 +23,7 @@ namespace {
 
 using Row = std::array<int, mainScriptDecoration::kOptions>;
 constexpr int kNone = -1;  // no effect: no particles, no sound
+constexpr const char* kPlainColourSound = "paint";
 
 // The effect played when an option is shown: 0 ... 4 name particle ... particle4.
 constexpr Row kColourEffects{0, 1, 2, 3, kNone, 4, 0, 1, 2, 3};
@@ -90,7 +92,10 @@ void mainScriptDecoration::TrainColor() {
   markFirstUse(count);
   color = color + 1;
   if (GameObject* g = colourGroup()) showOption(*g, color);
-  playEffectAt(kColourEffects[static_cast<std::size_t>(color)]);
+  const int effect = kColourEffects[static_cast<std::size_t>(color)];
+  playEffectAt(effect);
+  // The one colour with no effect still answers with a soft brush of paint.
+  if (effect == kNone) playSound(kPlainColourSound);
   if (color == kOptions - 1) color = -1;
 }
 

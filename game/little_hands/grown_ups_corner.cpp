@@ -6,9 +6,11 @@
 #include "game/little_hands/play_time.h"
 #include "game/little_hands/train_look.h"
 #include "game/state/chosen_train.h"
+#include "game/state/language.h"
 #include "platform/log/log.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -18,8 +20,8 @@ void tint(GameObject& o, const Color& c) {
   if (Image* img = o.get<Image>()) img->color = c;
 }
 
-void label(GameObject& o, const char* text) {
-  o.visit([text](GameObject& x) {
+void label(GameObject& o, const std::string& text) {
+  o.visit([&text](GameObject& x) {
     if (Text* t = x.get<Text>()) t->text = text;
   });
 }
@@ -95,7 +97,7 @@ void GrownUpsCorner::refresh() {
   auto showSwitch = [this](const ObjectRef& ref, bool on) {
     if (GameObject* o = ref.get()) {
       tint(*o, on ? onColor : offColor);
-      label(*o, on ? "On" : "Off");
+      label(*o, texts().get(on ? "panel.on" : "panel.off"));
     }
   };
   showSwitch(musicSwitch, c.music);
@@ -112,6 +114,12 @@ void GrownUpsCorner::refresh() {
       for (int t = 1; s && t <= kTrainCount && !any; ++t) any = s->hasKey(trainLookKey(t, "colour"));
       b->interactable = any;
     }
+  if (GameObject* o = languageChoice.get()) label(*o, texts().get("language.name"));
+}
+
+void GrownUpsCorner::NextLanguage() {
+  chooseLanguage(nextLanguage());
+  refresh();
 }
 
 namespace {
@@ -126,6 +134,7 @@ const bool registered = [] {
       .field("soundsSwitch", &C::soundsSwitch)
       .field("limitChoices", &C::limitChoices)
       .field("clearLooks", &C::clearLooks)
+      .field("languageChoice", &C::languageChoice)
       .field("onColor", &C::onColor)
       .field("offColor", &C::offColor)
       .action("Open", &C::Open)
@@ -133,6 +142,7 @@ const bool registered = [] {
       .action("ToggleMusic", &C::ToggleMusic)
       .action("ToggleSounds", &C::ToggleSounds)
       .action("ClearPaintedTrains", &C::ClearPaintedTrains)
+      .action("NextLanguage", &C::NextLanguage)
       .intAction("SetLimit", &C::SetLimit);
   return true;
 }();

@@ -20,11 +20,15 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   // coveredBy shows (the privacy notice, the policy page, the exit question).
   ObjectRef button;
   std::vector<ObjectRef> coveredBy;
-  // The switches: a button each, tinted with onColor or offColor, and a text that reads On or Off.
+  // The switches: a button each, tinted with onColor or offColor, and a text that reads On or Off
+  // (the text tables' "panel.on" and "panel.off").
   ObjectRef musicSwitch;
   ObjectRef soundsSwitch;
   // One button per entry of the limits (off, 10, 20, 30 minutes), the chosen one tinted onColor.
   std::vector<ObjectRef> limitChoices;
+  // The language button: its text shows the chosen language's own name; a tap moves on to the
+  // next language, stored as the grown-ups' choice.
+  ObjectRef languageChoice;
   // "Clear the painted trains": removes every stored train look (and nothing else); it can be
   // pressed while a look is stored.
   ObjectRef clearLooks;
@@ -40,6 +44,7 @@ class GrownUpsCorner final : public Script<GrownUpsCorner> {
   void ToggleMusic();
   void ToggleSounds();
   void SetLimit(int minutes);  // one of kPlayLimits; any other value is ignored
+  void NextLanguage();
   void ClearPaintedTrains();
 
  private:

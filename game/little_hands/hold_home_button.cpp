@@ -46,6 +46,8 @@ void HoldHomeButton::update() {
       held = b->contains(b->screenFixed() ? cam->screenToView(screen, w, h) : Vec2{world.x, world.y});
     }
   }
+  if (held && held_ == 0) holdVoice_ = playSound(holdSound.name);
+  if (!held) endHoldSound();
   held_ = held ? held_ + world::time().unscaledDeltaTime() : 0.0;
   showRing(progress());
   if (held && held_ >= holdSeconds) leave();
@@ -60,12 +62,16 @@ void HoldHomeButton::showRing(float p) {
   }
 }
 
+void HoldHomeButton::endHoldSound() {
+  if (holdVoice_ != 0) audioDevice().stop(holdVoice_);
+  holdVoice_ = 0;
+}
+
 void HoldHomeButton::leave() {
   leaving_ = true;
   showRing(1);
-  if (!leaveSound.name.empty())
-    if (const PcmBuffer* clip = soundBank().find(leaveSound.name))
-      audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+  endHoldSound();
+  playSound(leaveSound.name);
   LoadingScene::LoadScene(homeScene);
 }
 
@@ -77,7 +83,8 @@ const bool registered = [] {
       .field("holdSeconds", &H::holdSeconds)
       .field("homeScene", &H::homeScene)
       .field("backKey", &H::backKey)
-      .field("leaveSound", &H::leaveSound);
+      .field("leaveSound", &H::leaveSound)
+      .field("holdSound", &H::holdSound);
   return true;
 }();
 }  // namespace

@@ -26,6 +26,9 @@ class HoldHomeButton final : public Script<HoldHomeButton> {
   bool backKey = true;
   // Played as the hold completes.
   SoundName leaveSound{"whoosh"};
+  // A tone that rises while the button is held (as long as holdSeconds), cut short with a fade
+  // when the finger lets go early.
+  SoundName holdSound{"hold_rise"};
 
   void start() override;
   void update() override;
@@ -38,7 +41,10 @@ class HoldHomeButton final : public Script<HoldHomeButton> {
   void leave();
   void showRing(float p);
 
+  void endHoldSound();
+
   double held_ = 0;
+  unsigned holdVoice_ = 0;
   bool leaving_ = false;
 };
 

@@ -7,6 +7,12 @@ namespace ll::game {
 
 void ScriptTrigger::onTriggerExit(BoxCollider& other) {
   if (other.object().name() != objName) return;
+  // Each of the train's colliders leaves the marker in turn: the first one counts. Markers
+  // of segments gone below the view drop out of the list.
+  std::erase_if(passed_, [](const ObjectRef& m) { return m.get() == nullptr; });
+  for (const ObjectRef& m : passed_)
+    if (m.get() == &other.object()) return;
+  passed_.emplace_back(&other.object());
   Y += kSegmentStep;
   if (GameObject* segment = ColliderForInstantiate.get()) world::instantiate(*segment, {0, Y, 0});
 }

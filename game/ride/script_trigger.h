@@ -1,8 +1,10 @@
 #pragma once
-// Keeps the ride's track growing: each time the partner named objName leaves this object's
-// trigger, a copy of the segment template is placed 60.8 units above the last one.
+// Keeps the ride's track growing: each time this object (the train) leaves a partner named
+// objName (a segment's marker), a copy of the segment template is placed 60.8 units above the
+// last one. A marker counts once however many of the train's colliders leave it.
 
 #include <string>
+#include <vector>
 
 #include "platform/scene/script_registry.h"
 
@@ -18,6 +20,9 @@ class ScriptTrigger final : public Script<ScriptTrigger> {
   ObjectRef ColliderForInstantiate;
 
   void onTriggerExit(BoxCollider& other) override;
+
+ private:
+  std::vector<ObjectRef> passed_;  // the markers left so far that are still in the scene
 };
 
 }  // namespace ll::game

@@ -13,11 +13,11 @@ void TrainRunSound::update() {
   if (moving) {
     if (src) {
       src->play();
-      if (!whistle.name.empty()) src->playOneShot(whistle, 0.7f);
+      if (!whistle.name.empty()) src->playOneShot(whistle);
     }
   } else if (src) {
     src->stop();
-    if (!halt.name.empty()) src->playOneShot(halt, 0.6f);
+    if (!halt.name.empty()) src->playOneShot(halt);
   }
   if (AnimationPlayer* b = bob.get()) b->setEnabled(moving);
 }

@@ -1,6 +1,7 @@
-// SdlMixerDevice: the desktop AudioDevice, playing PcmBuffers through SDL_mixer channels.
-// Each clip is converted once to the device's format and cached. When no sound device can be
-// opened it warns once and carries on silently, timing voices by their clip length.
+// SdlMixerDevice: the desktop and browser AudioDevice. It opens SDL's audio device and fills its
+// buffer from the game's own SoftMixer (fades on every stop, a limiter on the sum), so no mixer
+// library is linked. When no sound device can be opened it warns once and carries on silently,
+// timing voices by their clip length.
 #pragma once
 
 #include <memory>
@@ -11,13 +12,13 @@ namespace ll {
 
 struct SdlMixerOptions {
   int frequency = 44100;  // Hz asked of the device
-  int channels = 32;      // voices that can sound at once
   int chunkSize = 1024;   // device buffer in sample frames: about 23 ms at 44100 Hz
 };
 
 class SdlMixerDevice final : public AudioDevice {
  public:
   explicit SdlMixerDevice(const SdlMixerOptions& options = {});
+  // Closing does not wait for the last voices to fade: a player's quit is instant.
   ~SdlMixerDevice() override;
   SdlMixerDevice(const SdlMixerDevice&) = delete;
   SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
@@ -29,9 +30,8 @@ class SdlMixerDevice final : public AudioDevice {
   void stopAll() override;
 
   bool silent() const;  // true when no device opened and plays are only timed
-  // Converts the clip to the device's format now, so its first play does no work (the menu's
-  // music would otherwise be converted in the first frame). Any thread, before the device is
-  // shared with the one that plays.
+  // Kept for callers that ready a clip before its first play; the mixer reads clips as they are
+  // (any sample rate), so there is nothing to convert.
   void prepare(const PcmBuffer& clip);
 
  private:

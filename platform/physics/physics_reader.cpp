@@ -42,6 +42,7 @@ void registerPhysicsComponentReaders() {
     ctx.within("size", c.size, -kMaxTransformValue, kMaxTransformValue);
     ctx.within("offset", c.offset, -kMaxTransformValue, kMaxTransformValue);
   });
+  markOnePerObject("RigidBody");
   registerComponentReader("RigidBody", [](ReadContext& ctx) -> std::unique_ptr<Component> {
     auto rb = std::make_unique<RigidBody>();
     readBodyType(ctx, rb->bodyType);

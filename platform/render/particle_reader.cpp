@@ -36,6 +36,10 @@ void readBursts(ReadContext& ctx, ParticleEmitter& e) {
     ctx.error("bursts", "expected a list of {\"time\": seconds, \"count\": particles}");
     return;
   }
+  if (list->size() > kMaxParticleBursts) {
+    ctx.error("bursts", "more than " + std::to_string(kMaxParticleBursts) + " bursts in one emitter");
+    return;
+  }
   for (std::size_t i = 0; i < list->size(); ++i) {
     const std::string field = "bursts[" + std::to_string(i) + "]";
     ReadContext b = ctx.nested(field, (*list)[i]);

@@ -106,6 +106,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(
     solid_.width = solid_.height = 1;
   }
   commands_.reserve(256);
+  textPlacements_.reserve(kMaxTextPlacements);
   // The UI lists too: a pop-up or a sign switched on mid-scene must not grow them then.
   worldUi_.reserve(256);
   fixedUi_.reserve(256);
@@ -187,6 +188,7 @@ void SdlRenderer::buildFrame() {
   f.ppu = f.cam->halfHeight > 0 ? f.cam->viewport(f.w, f.h).h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
+  textPlacements_.clear();
   addSprites(f);
   addUi(f);
   quads_.assign(world::immediate().quads().begin(), world::immediate().quads().end());
@@ -423,35 +425,74 @@ void SdlRenderer::addText(const Frame& f, const Text& text) {
   const float scaleY = std::abs(text.object().world().scale.y);
   const float linePixels = text.fontSize * scaleY * f.ppu;
   if (!(linePixels >= 0.5f && linePixels <= kMaxTextLinePixels) || !(r.w <= kMaxTextWrapPixels)) return;
-  const int lineHeight = static_cast<int>(std::lround(linePixels));
+  const int fullHeight = static_cast<int>(std::lround(linePixels));
+  const int floorHeight = std::clamp(static_cast<int>(std::lround(linePixels * text.minFontScale)), 1, fullHeight);
   const int wrap = r.w > 0 ? static_cast<int>(r.w) : 0;
+  // The size this text was shrunk to before, in this box; most texts fit at full size and are
+  // never remembered.
+  int lineHeight = fullHeight;
+  const FitProbe probe{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold};
+  if (auto it = fits_.find(probe); it != fits_.end()) lineHeight = it->second;
+  const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  auto fits = [&](int w, int h) { return (r.h <= 0 || h <= r.h) && (wrap == 0 || w <= wrap); };
+  auto shrink = [&] { return std::max(floorHeight, lineHeight - std::max(1, lineHeight / 16)); };
+  auto placed = [&](SDL_FRect drawn) {
+    if (lineHeight != fullHeight && fits_.find(probe) == fits_.end()) {
+      if (fits_.size() >= 256) fits_.clear();  // texts that keep changing (a count) stay few
+      fits_.emplace(FitKey{text.text, fullHeight, floorHeight, wrap, static_cast<int>(r.h), text.bold}, lineHeight);
+    }
+    if (textPlacements_.size() < kMaxTextPlacements) textPlacements_.push_back({&text, r, drawn, lineHeight, fullHeight});
+  };
   // A line that fits is drawn glyph by glyph from the font's atlas: no texture per text.
   constexpr std::size_t kMaxLineGlyphs = 256;  // longer ones never fit on one line
-  int lineW = 0, lineH = 0;
-  if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
-                                     ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
-                                     : nullptr;
-      atlas && lineW <= wrap) {
-    float x = r.x + (r.w - lineW) * 0.5f;
-    if (text.align == TextAlign::Left) x = r.x;
-    if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
-    const float y = r.y + (r.h - lineH) * 0.5f;
-    const SDL_FPoint centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    for (const SdlTextCache::Glyph& g : glyphs_) {
-      const std::size_t before = commands_.size();
-      pushTurned(atlas, {x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)}, -text.angle(),
-                 centre, text.color);
-      if (commands_.size() > before) commands_.back().src = g.src;
+  for (;;) {
+    int lineW = 0, lineH = 0;
+    if (const TextureInfo* atlas = text.text.size() <= kMaxLineGlyphs
+                                       ? texts_.line(text.text, lineHeight, text.bold, glyphs_, lineW, lineH)
+                                       : nullptr;
+        atlas && lineW <= wrap) {
+      if (!fits(lineW, lineH) && lineHeight > floorHeight) {
+        lineHeight = shrink();
+        continue;
+      }
+      float x = r.x + (r.w - lineW) * 0.5f;
+      if (text.align == TextAlign::Left) x = r.x;
+      if (text.align == TextAlign::Right) x = r.x + r.w - lineW;
+      const float y = r.y + (r.h - lineH) * 0.5f;
+      SDL_FRect drawn{x, y, 0, 0};
+      bool any = false;
+      for (const SdlTextCache::Glyph& g : glyphs_) {
+        const std::size_t before = commands_.size();
+        const SDL_FRect dst{x + g.x, y + g.y, static_cast<float>(g.src.w), static_cast<float>(g.src.h)};
+        pushTurned(atlas, dst, -text.angle(), centre, text.color);
+        if (commands_.size() > before) commands_.back().src = g.src;
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        if (!any) drawn = dst;
+        const float x1 = std::max(drawn.x + drawn.w, dst.x + dst.w), y1 = std::max(drawn.y + drawn.h, dst.y + dst.h);
+        drawn.x = std::min(drawn.x, dst.x);
+        drawn.y = std::min(drawn.y, dst.y);
+        drawn.w = x1 - drawn.x;
+        drawn.h = y1 - drawn.y;
+        any = true;
+      }
+      placed(drawn);
+      return;
     }
+    const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
+    if (!tex) return;
+    if (!fits(tex->width, tex->height) && lineHeight > floorHeight) {
+      lineHeight = shrink();
+      continue;
+    }
+    const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
+    float x = r.x + (r.w - w) * 0.5f;
+    if (text.align == TextAlign::Left) x = r.x;
+    if (text.align == TextAlign::Right) x = r.x + r.w - w;
+    const SDL_FRect dst{x, r.y + (r.h - h) * 0.5f, w, h};
+    pushTurned(tex, dst, -text.angle(), centre, text.color);
+    placed(dst);
     return;
   }
-  const TextureInfo* tex = texts_.get(text.text, lineHeight, wrap, text.bold, text.align);
-  if (!tex) return;
-  const float w = static_cast<float>(tex->width), h = static_cast<float>(tex->height);
-  float x = r.x + (r.w - w) * 0.5f;
-  if (text.align == TextAlign::Left) x = r.x;
-  if (text.align == TextAlign::Right) x = r.x + r.w - w;
-  pushTurned(tex, {x, r.y + (r.h - h) * 0.5f, w, h}, -text.angle(), {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, text.color);
 }
 
 // --- Screen quads --------------------------------------------------------------------------

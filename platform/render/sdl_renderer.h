@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/loop/immediate_draw.h"
@@ -94,6 +97,17 @@ class SdlRenderer {
   const SdlTextCache& texts() const { return texts_; }
   // The quads of the last frame in drawing order, after the background.
   const std::vector<DrawCommand>& lastCommands() const { return commands_; }
+  // Where each text of the last frame went, in output pixels: its box, the rectangle its
+  // pixels were drawn in, and its line height (shrunk from fullLineHeight when it did not fit
+  // at its font size).
+  struct TextPlacement {
+    const Text* text;
+    SDL_FRect box;
+    SDL_FRect drawn;
+    int lineHeight;
+    int fullLineHeight;
+  };
+  const std::vector<TextPlacement>& lastTextPlacements() const { return textPlacements_; }
   // The viewport of the last frame, in output pixels.
   const Viewport& lastViewport() const { return view_; }
 
@@ -141,6 +155,22 @@ class SdlRenderer {
   std::vector<const GameObject*> worldUi_, fixedUi_;
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
+  std::vector<TextPlacement> textPlacements_;
+  static constexpr std::size_t kMaxTextPlacements = 512;
+  // The line height a text was shrunk to, by its words, full and smallest line heights, box
+  // and boldness.
+  using FitKey = std::tuple<std::string, int, int, int, int, bool>;
+  using FitProbe = std::tuple<std::string_view, int, int, int, int, bool>;
+  struct FitLess {
+    using is_transparent = void;
+    static FitProbe view(const FitKey& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k), std::get<5>(k)};
+    }
+    static const FitProbe& view(const FitProbe& p) { return p; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
+  };
+  std::map<FitKey, int, FitLess> fits_;
 };
 
 }  // namespace ll

@@ -71,7 +71,13 @@ enum class TextAlign { Left, Center, Right };
 class Text final : public ComponentOf<Text, UiElement> {
  public:
   std::string text;
+  // The key of the shown words in the text tables (platform/scene/text_table.h); the reader
+  // fills `text` from it. Empty for a text a script writes.
+  std::string key;
   float fontSize = 0.6f;  // units of line height
+  // A text that does not fit its box at fontSize (wrapped at its width) is drawn smaller, down
+  // to this share of fontSize.
+  float minFontScale = 0.6f;
   Color color{0.17f, 0.18f, 0.26f, 1};
   TextAlign align = TextAlign::Center;
   bool bold = true;

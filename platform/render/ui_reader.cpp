@@ -8,6 +8,7 @@
 #include "platform/render/effect_readers.h"
 #include "platform/render/sprite.h"
 #include "platform/render/ui.h"
+#include "platform/scene/text_table.h"
 #include "platform/scene/component_readers.h"
 #include "platform/scene/scene_limits.h"
 
@@ -72,8 +73,15 @@ void registerRenderComponentReaders() {
   registerReader<Text>("Text", [](ReadContext& ctx, Text& t) {
     readUi(ctx, t);
     ctx.read("text", t.text);
+    ctx.read("key", t.key);
+    if (!t.key.empty()) {
+      if (texts().has(t.key)) t.text = texts().get(t.key);
+      else ctx.error("key", "no text table has the key " + shown(t.key));
+    }
     ctx.read("fontSize", t.fontSize);
     ctx.within("fontSize", t.fontSize, 0, kMaxFontSize);
+    ctx.read("minFontScale", t.minFontScale);
+    ctx.within("minFontScale", t.minFontScale, 0.1f, 1);
     ctx.read("color", t.color);
     ctx.read("bold", t.bold);
     std::string align;

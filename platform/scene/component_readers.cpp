@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,7 @@ namespace {
 struct Registries {
   std::map<std::string, ComponentReader, std::less<>> readers;
   std::map<std::string, ReferenceRemapper, std::less<>> remappers;
+  std::set<std::string, std::less<>> onePerObject;
 };
 
 Registries& registries() {
@@ -369,6 +371,10 @@ void ReadContext::read(std::string_view field, std::vector<ObjectRef>& out) {
 void registerComponentReader(std::string typeName, ComponentReader reader) {
   registries().readers[std::move(typeName)] = std::move(reader);
 }
+
+void markOnePerObject(std::string typeName) { registries().onePerObject.insert(std::move(typeName)); }
+
+bool isOnePerObject(std::string_view typeName) { return registries().onePerObject.contains(typeName); }
 
 const ComponentReader* findComponentReader(std::string_view typeName) {
   auto& r = registries().readers;

@@ -156,6 +156,10 @@ void registerReader(std::string typeName, Fill fill) {
   });
 }
 const ComponentReader* findComponentReader(std::string_view typeName);
+// A component type an object may carry once only (a second RigidBody would fight the first over
+// the object's place): a scene object that lists it twice is an error.
+void markOnePerObject(std::string typeName);
+bool isOnePerObject(std::string_view typeName);
 
 // Maps handles of an original subtree to those of its copy; handles outside stay as they are.
 struct RefRemap {

@@ -27,11 +27,25 @@ constexpr std::size_t kMaxFaultLineBytes = 1000;
 
 std::string inQuotes(std::string_view s) { return shown(s); }
 
+// A key as JSON reads it: its text between the quotes, escapes decoded (rare in scene files).
+std::string decodedKey(std::string_view raw) {
+  if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+  const json decoded = json::parse("\"" + std::string(raw) + "\"", nullptr, false);
+  return decoded.is_string() ? decoded.get<std::string>() : std::string(raw);
+}
+
 // Checks what the JSON reader and the copies made for prefabs would otherwise recurse on or hold
-// unbounded: lists and objects nested too deep, and over-long texts. Empty when fine, else the
+// unbounded: lists and objects nested too deep, and over-long texts; and a key given twice in
+// one object, which the reader would let the last one win silently. Empty when fine, else the
 // fault with its line and column.
 std::string checkJsonShape(std::string_view text) {
   std::size_t depth = 0, line = 1, column = 0;
+  // Each list and object open at this point; an object's keys so far, with their lines.
+  struct Open {
+    bool object = false;
+    std::map<std::string, std::size_t, std::less<>> keys;
+  };
+  std::vector<Open> open;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     ++column;
@@ -42,10 +56,12 @@ std::string checkJsonShape(std::string_view text) {
       if (++depth > kMaxSceneJsonDepth)
         return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": lists and objects nested more than " +
                std::to_string(kMaxSceneJsonDepth) + " deep";
+      open.push_back({c == '{', {}});
     } else if (c == ']' || c == '}') {
       if (depth > 0) --depth;
+      if (!open.empty()) open.pop_back();
     } else if (c == '"') {
-      const std::size_t start = i;
+      const std::size_t start = i, startLine = line, startColumn = column;
       for (++i; i < text.size(); ++i) {
         const char d = text[i];
         if (d == '"' || d == '\n') break;  // a line break in a text is not JSON; the reader says where
@@ -55,7 +71,20 @@ std::string checkJsonShape(std::string_view text) {
         return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": a text longer than " +
                std::to_string(kMaxSceneStringBytes) + " bytes";
       column += i - start;
-      if (i < text.size() && text[i] == '\n') --i;
+      if (i < text.size() && text[i] == '\n') {
+        --i;
+        continue;
+      }
+      // A text followed by ':' inside an object is one of its keys.
+      std::size_t after = i + 1;
+      while (after < text.size() && (text[after] == ' ' || text[after] == '\t' || text[after] == '\r')) ++after;
+      if (!open.empty() && open.back().object && after < text.size() && text[after] == ':') {
+        const std::string key = decodedKey(text.substr(start + 1, i - start - 1));
+        auto [it, fresh] = open.back().keys.emplace(key, startLine);
+        if (!fresh)
+          return "line " + std::to_string(startLine) + ", column " + std::to_string(startColumn) + ": the key " +
+                 shown(key) + " appears twice in one object (first on line " + std::to_string(it->second) + ")";
+      }
     }
   }
   return {};
@@ -278,6 +307,12 @@ class Loader {
     }
     ctx.finish();
     if (!made) return;
+    if (!isScript && isOnePerObject(name))
+      for (const auto& c : def.components)
+        if (c.type == name) {
+          state_.error(where + ": a second " + name + "; an object has at most one");
+          return;
+        }
     made->setEnabled(enabled);
     def.components.push_back({name, std::move(made)});
   }

@@ -17,6 +17,7 @@ inline constexpr std::size_t kMaxSceneObjects = 20'000;   // objects after prefa
 inline constexpr std::size_t kMaxSceneComponents = 100'000;  // components and scripts, likewise
 inline constexpr std::uintmax_t kMaxPrefabBytesPerScene = 16u * 1024 * 1024;  // prefab text, once per include
 inline constexpr std::size_t kMaxSceneParticles = 100'000;  // particle emitters' pools together
+inline constexpr std::size_t kMaxParticleBursts = 256;      // bursts in one particle emitter's cycle
 inline constexpr float kMaxTransformValue = 100'000;      // each transform number, within plus or minus this
 inline constexpr std::size_t kMaxReportedFaults = 100;    // error lines of one load; the rest are counted
 

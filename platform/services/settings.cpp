@@ -1,5 +1,7 @@
 #include "platform/services/settings.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
@@ -11,11 +13,13 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/log/log.h"
 
 #if defined(_WIN32)
 #include <io.h>
+#include <process.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -134,9 +138,48 @@ std::string render(const ValueMap& values, const RawMap& unreadable) {
   return out;
 }
 
-fs::path tempPathFor(const fs::path& file) {
+// Temporary files are "<file>.tmp-<process>-<count>", made with O_EXCL, so two writers never
+// share one and nothing else at a fixed name (a folder, another program's file) can block a
+// save. Older versions used "<file>.tmp"; both forms are cleaned up when they read as ours.
+constexpr std::string_view kTempInfix = ".tmp-";
+
+bool isOurTempName(const std::string& name, const std::string& fileName) {
+  if (name == fileName + ".tmp") return true;
+  if (!name.starts_with(fileName) || name.compare(fileName.size(), kTempInfix.size(), kTempInfix) != 0) return false;
+  const std::string_view rest = std::string_view(name).substr(fileName.size() + kTempInfix.size());
+  if (rest.empty()) return false;
+  for (char c : rest)
+    if (!(c >= '0' && c <= '9') && c != '-') return false;
+  return true;
+}
+
+// Whether the text is what this game writes, or the start of it (a write cut short): the
+// header, or a piece of it (nothing at all included).
+bool readsAsOurs(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.size() <= kSettingsHeader.size()) return kSettingsHeader.starts_with(text);
+  if (!text.starts_with(kSettingsHeader)) return false;
+  const char next = text[kSettingsHeader.size()];
+  return next == '\n' || next == '\r';
+}
+
+// Whether a file starts with this game's whole header line: only such a file is ever moved.
+bool hasOurHeader(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (!text.starts_with(kSettingsHeader)) return false;
+  return text.size() == kSettingsHeader.size() || text[kSettingsHeader.size()] == '\n' ||
+         text[kSettingsHeader.size()] == '\r';
+}
+
+fs::path uniqueTempPath(const fs::path& file) {
+  static std::atomic<unsigned> counter{0};
+#if defined(_WIN32)
+  const long pid = static_cast<long>(_getpid());
+#else
+  const long pid = static_cast<long>(::getpid());
+#endif
   fs::path tmp = file;
-  tmp += ".tmp";
+  tmp += std::string(kTempInfix) + std::to_string(pid) + "-" + std::to_string(++counter);
   return tmp;
 }
 
@@ -157,15 +200,18 @@ fs::path followLinks(fs::path p) {
 }
 
 #if defined(_WIN32)
-std::FILE* openForWrite(const fs::path& p) { return _wfopen(p.c_str(), L"wb"); }
+std::FILE* openForWrite(const fs::path& p) { return _wfopen(p.c_str(), L"wbx"); }
 #endif
 
-// Writes, flushes and syncs the whole file; on failure says why.
-bool writeDurably(const fs::path& p, std::string_view data, std::string& why) {
+// Writes, flushes and syncs the whole file, which must not exist yet; on failure says why, and
+// `taken` says the name was already in use (nothing was made).
+bool writeDurably(const fs::path& p, std::string_view data, std::string& why, bool& taken) {
+  taken = false;
 #if !defined(_WIN32)
-  // Never through a link or into a device left at the temporary name.
-  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // A new file only: never through a link, into a device or over anything already there.
+  const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
+    taken = errno == EEXIST;
     why = std::strerror(errno);
     return false;
   }
@@ -186,6 +232,7 @@ bool writeDurably(const fs::path& p, std::string_view data, std::string& why) {
 #else
   std::FILE* f = openForWrite(p);
   if (!f) {
+    taken = errno == EEXIST;
     why = std::strerror(errno);
     return false;
   }
@@ -222,8 +269,12 @@ std::optional<std::string> readRegularFile(const fs::path& p, std::string& why, 
   } else if (!S_ISREG(st.st_mode)) {
     why = "not a regular file";
   } else if (static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsFileBytes) {
-    tooLarge = true;
-    out.emplace();
+    tooLarge = true;  // only its start is read, to tell whose it is
+    char head[64];
+    ssize_t n;
+    do n = ::read(fd, head, sizeof head);
+    while (n < 0 && errno == EINTR);
+    out.emplace(head, n > 0 ? static_cast<std::size_t>(n) : 0);
   } else {
     std::string text;
     char buf[4096];
@@ -241,7 +292,7 @@ std::optional<std::string> readRegularFile(const fs::path& p, std::string& why, 
       text.append(buf, static_cast<std::size_t>(n));
       if (text.size() > kMaxSettingsFileBytes) {  // grew while being read
         tooLarge = true;
-        out.emplace();
+        out = std::move(text);
         break;
       }
     }
@@ -259,11 +310,13 @@ std::optional<std::string> readRegularFile(const fs::path& p, std::string& why, 
     why = ec ? ec.message() : "not a regular file";
     return std::nullopt;
   }
+  std::ifstream in(p, std::ios::binary);
   if (fs::file_size(p, ec) > kMaxSettingsFileBytes) {
     tooLarge = true;
-    return std::string();
+    char head[64];
+    in.read(head, sizeof head);
+    return std::string(head, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
   }
-  std::ifstream in(p, std::ios::binary);
   std::string text;
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
@@ -375,19 +428,32 @@ void FileSettings::load() {
     keepInMemory("is a loop of symbolic links");
     return;
   }
-  // A temporary file left by a run killed mid-write is never the real data: the rename that
-  // would have made it so did not happen.
-  std::error_code ec;
-  fs::remove(tempPathFor(target_), ec);
+  // Through a link, the file it leads to is kept up to date only when it is a sound settings
+  // file of this game: anything else there (missing, damaged, someone else's) is not ours to
+  // make, replace or move.
+  const bool throughLink = target_ != file_;
+  const std::string leadsTo = "is a symbolic link to \"" + target_.string() + "\", ";
 
   const std::string name = file_.string();
+  std::error_code ec;
   const fs::file_status st = fs::status(target_, ec);
-  if (st.type() == fs::file_type::not_found) return;  // first run
+  if (st.type() == fs::file_type::not_found) {
+    if (throughLink) {
+      keepInMemory(leadsTo + "which does not exist");
+      return;
+    }
+    removeLeftovers();
+    return;  // first run
+  }
   if (ec) {
     keepInMemory("cannot be read (" + ec.message() + ")");
     return;
   }
   if (fs::is_directory(st)) {
+    if (throughLink) {
+      keepInMemory(leadsTo + "which is a folder");
+      return;
+    }
     // Nothing can be renamed over a folder, so the sets may go on trying: once it is gone,
     // the next one saves everything.
     log::warning("settings: \"" + name + "\" is a folder; starting from empty settings");
@@ -396,7 +462,10 @@ void FileSettings::load() {
   std::string why;
   bool notFound = false, tooLarge = false;
   const std::optional<std::string> text = readRegularFile(target_, why, notFound, tooLarge);
-  if (notFound) return;  // gone since it was looked at: a first run after all
+  if (notFound) {  // gone since it was looked at
+    if (throughLink) keepInMemory(leadsTo + "which does not exist");
+    return;
+  }
   if (!text) {
     keepInMemory(why == "not a regular file" ? "is not a regular file" : "cannot be read (" + why + ")");
     return;
@@ -411,13 +480,33 @@ void FileSettings::load() {
       values_ = std::move(parsed.values);
       unreadable_ = std::move(parsed.unreadable);
       if (!unreadable_.empty()) log::warning("settings: \"" + name + "\": " + unreadableSettingsWarning(unreadable_));
+      removeLeftovers();
       return;
     }
     fault = std::move(parsed.fault);
   }
+  if (throughLink) {
+    keepInMemory(leadsTo + "which is not a sound settings file (" + *fault + ")");
+    return;
+  }
+  if (!hasOurHeader(*text)) {
+    keepInMemory("is not a settings file of this game (" + *fault + ")");
+    return;
+  }
 
+  // Ours, and damaged: set aside where a parent can find it, over an older copy of ours only.
   fs::path aside = target_;
   aside += ".damaged";
+  std::string asideWhy;
+  bool asideMissing = false, asideLarge = false;
+  if (fs::exists(fs::symlink_status(aside, ec))) {
+    const std::optional<std::string> older = readRegularFile(aside, asideWhy, asideMissing, asideLarge);
+    if (!asideMissing && (!older || !hasOurHeader(*older))) {
+      keepInMemory("is damaged (" + *fault + ") and \"" + aside.string() +
+                   "\", where it would be set aside, is not an older copy of it");
+      return;
+    }
+  }
   fs::rename(target_, aside, ec);  // replaces an older set-aside copy
   if (ec) {
     keepInMemory("is damaged (" + *fault + ") and could not be set aside as \"" + aside.string() + "\" (" +
@@ -426,15 +515,34 @@ void FileSettings::load() {
     syncFolder(target_.parent_path());
     log::warning("settings: \"" + name + "\" is damaged (" + *fault + "); set aside as \"" + aside.string() +
                  "\"; starting from empty settings");
+    removeLeftovers();
+  }
+}
+
+void FileSettings::removeLeftovers() const {
+  // A temporary file left by a run killed mid-write is never the real data: the rename that
+  // would have made it so did not happen. Only files that read as this game's are removed.
+  const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+  const std::string fileName = target_.filename().string();
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (isOurTempName(it->path().filename().string(), fileName)) leftovers.push_back(it->path());
+  }
+  for (const fs::path& p : leftovers) {
+    std::string why;
+    bool notFound = false, tooLarge = false;
+    const std::optional<std::string> text = readRegularFile(p, why, notFound, tooLarge);
+    if (text && readsAsOurs(*text)) fs::remove(p, ec);
   }
 }
 
 bool FileSettings::save() const {
   const fs::path folder = target_.parent_path();
-  const fs::path tmp = tempPathFor(target_);
+  fs::path tmp;
   auto fail = [&](const std::string& why) {
     std::error_code ignored;
-    fs::remove(tmp, ignored);
+    if (!tmp.empty()) fs::remove(tmp, ignored);
     log::error("settings: cannot save \"" + file_.string() + "\" (" + why +
                "); the value is kept for this run only");
     return false;
@@ -446,7 +554,20 @@ bool FileSettings::save() const {
     if (ec) return fail("cannot create its folder: " + ec.message());
   }
   std::string why;
-  if (!writeDurably(tmp, render(values_, unreadable_), why)) return fail(why);
+  const std::string text = render(values_, unreadable_);
+  for (int attempt = 0;; ++attempt) {
+    fs::path candidate = uniqueTempPath(target_);
+    bool taken = false;
+    if (writeDurably(candidate, text, why, taken)) {
+      tmp = std::move(candidate);
+      break;
+    }
+    if (!taken) {
+      tmp = std::move(candidate);  // made, then failed: removed by fail
+      return fail(why);
+    }
+    if (attempt == 20) return fail(why);  // name after name taken: something is very wrong
+  }
   fs::rename(tmp, target_, ec);
   if (ec) return fail(ec.message());
   syncFolder(folder);

@@ -47,18 +47,24 @@ class MemorySettings final : public SettingsStore {
 };
 
 // The file holds the header line "little-loco-settings 1", then one "KEY=VALUE" line per key.
-// Loading: a missing file is an empty store; a damaged one is renamed aside to "<file>.damaged"
-// with one warning naming the first fault, and the store starts empty. A sound line whose value
-// is not a 32-bit integer (a word, a fraction, a number too large) damages only that key: it
-// reads as absent, one warning names the first such key, and the line is written back as it
-// stands on every save until the key is set or removed. Every set writes
-// "<file>.tmp" in the same folder, flushes it to disk and renames it over the file, so a
-// killed app loses nothing already set. A write that fails is logged as an error and the value
-// stays in memory for the rest of the run (the next successful set saves it too).
-// A symbolic link is followed: the file it leads to is the one read and replaced, so the link
-// stays. A file that exists but cannot be read, that is not a regular file (a device, a pipe),
-// or that is damaged and cannot be set aside is never written over: the store says so once and
-// keeps its values in memory for the run.
+// Loading: a missing file is an empty store. A damaged file that starts with that header is
+// renamed aside to "<file>.damaged" (over an older copy of ours only) with one warning naming
+// the first fault, and the store starts empty. A sound line whose value is not a 32-bit integer
+// (a word, a fraction, a number too large) damages only that key: it reads as absent, one
+// warning names the first such key, and the line is written back as it stands on every save
+// until the key is set or removed. Every set writes a new temporary file
+// "<file>.tmp-<process>-<count>" in the same folder, flushes it to disk and renames it over the
+// file, so a killed app loses nothing already set; the leftovers of killed runs are removed at
+// load when they read as ours. A write that fails is logged as an error and the value stays in
+// memory for the rest of the run (the next successful set saves it too).
+// A file this game did not make is never renamed, replaced or deleted: a file in the way that
+// cannot be read, that is not a regular file (a device, a pipe), that does not start with the
+// header, or that is damaged and cannot be set aside is left as it is; the store says so once
+// and keeps its values in memory for the run.
+// A symbolic link is followed when it leads to a sound settings file: that file is the one
+// read and replaced (its temporary files beside it), so the link stays. A link that leads
+// nowhere, to a folder, or to a file that does not read whole as settings is left as it is,
+// with its target, and the values stay in memory.
 class FileSettings final : public SettingsStore {
  public:
   explicit FileSettings(std::filesystem::path file);
@@ -77,6 +83,7 @@ class FileSettings final : public SettingsStore {
  private:
   void load();
   bool save() const;
+  void removeLeftovers() const;
   void keepInMemory(const std::string& why);
 
   std::filesystem::path file_;

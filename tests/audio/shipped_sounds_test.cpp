@@ -1,5 +1,5 @@
-// Every recipe in assets/sounds: it synthesises, sounds, never clips or clicks, stays under the
-// music's peak, and the looping ones loop without a seam.
+// Every recipe in assets/sounds: it synthesises, sounds, never clips or clicks, plays at the loudness
+// the mix is balanced to, and the looping ones loop without a seam.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/loudness.h"
+#include "platform/audio/sound_levels_target.h"
 #include "platform/audio/synth.h"
 #include "tests/audio/clip_stats.h"
+#include "tools/sound_levels.h"
 
 namespace ll {
 namespace {
@@ -47,7 +50,7 @@ const std::map<std::string, Shipped>& shipped() {
 
 TEST(ShippedSounds, EveryClipTheGameUsesIsThere) {
   for (const char* name : {"pop", "click", "snap", "press_hiss", "torch", "chime", "fanfare", "whistle", "whoosh",
-                           "sparkle", "boing", "track_chug", "track_clunk", kMusic})
+                           "sparkle", "boing", "track_chug", "track_clunk", "boop", "tick", "hold_rise", "paint", kMusic})
     EXPECT_TRUE(shipped().count(name)) << name;
 }
 
@@ -63,14 +66,37 @@ TEST(ShippedSounds, EachSoundsWithoutClippingAndStaysSoft) {
   }
 }
 
-TEST(ShippedSounds, NothingIsLouderThanTheMusicsPeak) {
-  ASSERT_TRUE(shipped().count(kMusic));
-  const PcmBuffer& music = shipped().at(kMusic).pcm;
-  const float musicPeak = test::peak(music);
-  for (const auto& [name, s] : shipped()) EXPECT_LE(test::peak(s.pcm), musicPeak) << name;
-  // Quiet enough to talk over: the tune's average level stays well under its peaks.
-  EXPECT_LT(test::rms(music), 0.1f);
-  EXPECT_LE(musicPeak, 0.5f);
+// Balanced by loudness as heard: every effect, at each volume a scene plays it, within the
+// target window, and the music under them all, so a click is heard as well as a pop.
+TEST(ShippedSounds, EverySoundAtTheVolumeItPlaysSitsInTheLoudnessWindow) {
+  std::set<std::string> names;
+  for (const auto& [name, s] : shipped()) names.insert(name);
+  const auto uses = tools::soundUses(fs::path(LL_SOURCE_DIR) / "scenes", names);
+  std::set<std::string> heard;
+  for (const auto& [use, where] : uses) {
+    SCOPED_TRACE(use.sound + " at " + std::to_string(use.volume) + " (" + where + ")");
+    const Shipped& s = shipped().at(use.sound);
+    const double lufs = loudestWindowLufs(s.pcm, use.volume, s.recipe.loop);
+    heard.insert(use.sound);
+    if (use.sound == kMusic) {
+      EXPECT_LE(lufs, kEffectTargetLufs - kMusicUnderMinDb);
+      EXPECT_GE(lufs, kEffectTargetLufs - kMusicUnderMaxDb);
+    } else {
+      EXPECT_NEAR(lufs, kEffectTargetLufs, kEffectToleranceDb);
+    }
+  }
+  // Every shipped sound is played somewhere the table can see.
+  for (const std::string& name : names) EXPECT_TRUE(heard.count(name)) << name << " is played nowhere";
+}
+
+TEST(ShippedSounds, LoudnessReadsAKnownToneRight) {
+  // The scale is set so a full-scale 1 kHz sine reads -3.01 LUFS.
+  PcmBuffer tone;
+  tone.sampleRate = 48000;
+  for (int i = 0; i < 48000; ++i) tone.samples.push_back(static_cast<std::int16_t>(32767 * std::sin(2 * M_PI * 1000 * i / 48000.0)));
+  EXPECT_NEAR(loudestWindowLufs(tone), -3.01, 0.05);
+  EXPECT_NEAR(loudestWindowLufs(tone, 0.5), -3.01 - 6.02, 0.05);
+  EXPECT_LT(loudestWindowLufs(PcmBuffer{}), -100);
 }
 
 TEST(ShippedSounds, OneShotClipsStartAndEndInSilence) {
@@ -102,9 +128,8 @@ TEST(ShippedSounds, LoopsJoinWithoutASeam) {
       if (std::abs(s.pcm.samples[i] - three.samples[n + i]) > 1) ++differing;
     EXPECT_EQ(differing, 0u) << "the loop is not the steady middle of three periods in a row";
   }
-  const float musicSeconds = shipped().at(kMusic).pcm.seconds();
-  EXPECT_GE(musicSeconds, 16.0f);
-  EXPECT_LE(musicSeconds, 24.0f);
+  // Long enough that a parent does not hear the same few bars over and over.
+  EXPECT_GE(shipped().at(kMusic).pcm.seconds(), 90.0f);
 }
 
 }  // namespace

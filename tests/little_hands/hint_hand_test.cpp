@@ -5,6 +5,8 @@
 
 #include "game/state/game_manager.h"
 #include "platform/render/animation_player.h"
+#include "platform/render/ui.h"
+#include "platform/scene/camera.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -197,6 +199,47 @@ TEST_F(Hint, ToleratesEmptyAndShortListsAndAMissingHand) {
   hint->steps.clear();
   host.frame();
   EXPECT_EQ(hint->shownStep(), -1);
+}
+
+// A button in the bottom corner of the screen (the decoration's next button, the ride's right
+// arrow): the hand reaches it from above, its picture whole on screen all through the tap.
+using HintAtTheEdge = EngineFixture;
+
+TEST_F(HintAtTheEdge, TheHandStaysWholeOnScreenOverAButtonInTheBottomCorner) {
+  makeCamera();
+  GameObject& ui = makeCanvas("UI");
+  GameObject& corner = make("Next", &ui, {6.1f, -3.55f, 0});
+  Button& b = corner.addComponent<Button>();
+  b.size = {2.2f, 2.2f};
+  b.anchor = Anchor::BottomRight;
+  GameObject& top = makeCanvas("HintCanvas");
+  GameObject& handObj = make("Hand", &top);
+  GameObject& picture = make("Picture", &handObj, {0.2f, -0.7f, 0});  // as the scenes have it
+  picture.addComponent<Image>().size = {1.6f, 1.6f};
+  HintHand& hint = make("Hint").addComponent<HintHand>();
+  hint.hand = ObjectRef(&handObj);
+  hint.steps = {ObjectRef(&corner)};
+  hint.targets = {ObjectRef()};
+  for (const Vec2 screen : {Vec2{1500, 1000}, Vec2{2400, 1080}, Vec2{2048, 1536}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + " x " + std::to_string(screen.y));
+    host.setScreenSize(screen.x, screen.y);
+    host.frame();
+    host.seconds(4.2);
+    ASSERT_TRUE(handObj.activeInHierarchy());
+    const ViewBox drawn = anchorFrame().drawn;
+    float lowest = 1e9f, highest = -1e9f, rightmost = -1e9f;
+    for (int f = 0; f < 90; ++f) {  // more than a whole tap
+      host.frame();
+      const Bounds r = picture.get<Image>()->rect();
+      lowest = std::min(lowest, r.min.y);
+      highest = std::max(highest, r.max.y);
+      rightmost = std::max(rightmost, r.max.x);
+    }
+    EXPECT_GE(lowest, drawn.min.y);
+    EXPECT_LE(highest, drawn.max.y);
+    EXPECT_LE(rightmost, drawn.max.x);
+    EXPECT_TRUE(b.contains(hint.path().front())) << "the fingertip still aims at the button";
+  }
 }
 
 }  // namespace

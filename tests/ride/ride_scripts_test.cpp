@@ -295,7 +295,7 @@ TEST_F(RideFixture, ObstaclesShowThePopUpAndASecondOneLeavesItShown) {
   EXPECT_TRUE(popUp.activeSelf());
 }
 
-TEST_F(RideFixture, EachTimeTheMarkerLeavesOneSegmentIsPlacedAtTheNextMultipleOf60Point8) {
+TEST_F(RideFixture, EachMarkerLeftPlacesOneSegmentAtTheNextMultipleOf60Point8) {
   GameObject& holder = make("Templates");
   holder.setActive(false);
   GameObject& segment = make("Segment", &holder, {5, -3, 0});
@@ -303,17 +303,24 @@ TEST_F(RideFixture, EachTimeTheMarkerLeavesOneSegmentIsPlacedAtTheNextMultipleOf
   auto& grower = train->addComponent<game::ScriptTrigger>();
   grower.objName = "Marker";
   grower.ColliderForInstantiate = ObjectRef(&segment);
-  GameObject& marker = make("Marker");
+  auto marker = [&] {
+    GameObject& m = make("Marker");
+    m.addComponent<BoxCollider>().isTrigger = true;
+    return m.get<BoxCollider>();
+  };
   GameObject& other = make("marker");
-  for (GameObject* o : {&marker, &other}) o->addComponent<BoxCollider>().isTrigger = true;
+  other.addComponent<BoxCollider>().isTrigger = true;
 
   auto segments = [] { return world::findAll("Segment"); };
-  grower.onTriggerEnter(*marker.get<BoxCollider>());
+  BoxCollider* first = marker();
+  grower.onTriggerEnter(*first);
   grower.onTriggerExit(*other.get<BoxCollider>());
   EXPECT_TRUE(segments().empty()) << "entering, or another name leaving, places nothing";
   float y = 0;
   for (int k = 1; k <= 40; ++k) {
-    grower.onTriggerExit(*marker.get<BoxCollider>());
+    BoxCollider* m = k == 1 ? first : marker();
+    // A train of many colliders: each leaves the marker, the segment is placed once.
+    for (int collider = 0; collider < 500; ++collider) grower.onTriggerExit(*m);
     y += 60.8f;
     ASSERT_EQ(segments().size(), static_cast<std::size_t>(k));
     const GameObject* placed = segments().back();
@@ -324,11 +331,11 @@ TEST_F(RideFixture, EachTimeTheMarkerLeavesOneSegmentIsPlacedAtTheNextMultipleOf
     EXPECT_NE(placed->find("Rails"), nullptr);
   }
   EXPECT_FLOAT_EQ(grower.Y, y);
-  // Each script has its own height.
+  // Each script has its own height and its own markers.
   auto& second = make("Other").addComponent<game::ScriptTrigger>();
   second.objName = "Marker";
   second.ColliderForInstantiate = ObjectRef(&segment);
-  second.onTriggerExit(*marker.get<BoxCollider>());
+  second.onTriggerExit(*first);
   EXPECT_FLOAT_EQ(segments().back()->position().y, 60.8f);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/ride/trigger_script.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
@@ -119,6 +120,21 @@ TEST_F(ShippedRide, TheTrackGrowsForeverWhileOldSegmentsGoAndEveryJunctionWorks)
   EXPECT_GE(presses, junctions - 1) << "a change opened at every junction";
   EXPECT_LE(mostSegments, 4u) << "the template, the one behind, the current one and the next";
   EXPECT_GE(mostSegments, 3u);
+}
+
+TEST_F(ShippedRide, ATrainOfManyCollidersStillPlacesOneSegmentPerMarker) {
+  // Within every limit a scene file has: 500 more boxes on the train's body.
+  for (int i = 0; i < 500; ++i) {
+    auto& box = train().addComponent<BoxCollider>();
+    box.size = {0.5f, 0.5f};
+  }
+  std::size_t mostSegments = 0;
+  for (int i = 0; i < 60 * 90 && !popUp(); ++i) {
+    host.frame();
+    mostSegments = std::max(mostSegments, world::findAll("Segment").size());
+  }
+  EXPECT_GT(train().position().y, 8.0f) << "the train rode past the first marker";
+  EXPECT_LE(mostSegments, 4u) << "the template, the one behind, the current one and the next";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // several faults reports them all and builds nothing; the engine keeps the scene it had.
 
 #include <gtest/gtest.h>
+
+#include "platform/scene/scene_limits.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +65,8 @@ struct BadCase {
 };
 
 TEST_F(SceneFileErrorTest, EachKindOfFaultNamesFileObjectPathAndField) {
+  std::string manyBursts;
+  for (std::size_t i = 0; i <= kMaxParticleBursts; ++i) manyBursts += std::string(i ? ", " : "") + R"({"time": 0, "count": 1})";
   const std::vector<BadCase> cases = {
       {"unknown script class", withComponents(R"({"script": "Nope"})"),
        R"(Bad.json: A: components[0].script: unknown script class "Nope")"},
@@ -91,6 +95,10 @@ TEST_F(SceneFileErrorTest, EachKindOfFaultNamesFileObjectPathAndField) {
        "Bad.json: A: FieldProbe.flags[1]: expected true or false, got number"},
       {"colour out of range", withComponents(R"({"type": "Sprite", "color": [2, 0, 0]})"),
        "Bad.json: A: Sprite.color: expected a colour"},
+      {"unknown anchor", withComponents(R"({"type": "Image", "anchor": "topleft"})"),
+       R"(Bad.json: A: Image.anchor: expected "center", "top", "bottom", "left", "right", "topLeft", "topRight", "bottomLeft", "bottomRight" or "fill", got "topleft")"},
+      {"unknown bleed side", withComponents(R"({"type": "Sprite", "bleed": "up sideways"})"),
+       R"(Bad.json: A: Sprite.bleed: expected sides "up", "down", "left" or "right", got "sideways")"},
       {"number for a path", withComponents(R"({"script": "FieldProbe", "target": 3})"),
        "Bad.json: A: FieldProbe.target: expected an object path"},
       {"bad transform", R"({"objects": [{"name": "A", "transform": {"position": "here"}}]})",
@@ -129,6 +137,17 @@ TEST_F(SceneFileErrorTest, EachKindOfFaultNamesFileObjectPathAndField) {
        "Bad.json: Dot: overrides.objects.Nope: no such object in the prefab"},
       {"bad value in an override", R"({"objects": [{"prefab": "Dot", "name": "D1", "overrides": {"components": {"Sprite": {"sortingOrder": "top"}}}}]})",
        "Bad.json > prefabs/Dot.json: D1: Sprite.sortingOrder: expected an integer, got string"},
+      {"key twice in an object", R"({"objects": [{"name": "A", "name": "B"}]})",
+       R"(Bad.json: line 1, column 28: the key "name" appears twice in one object (first on line 1))"},
+      {"key twice in a component, lines apart",
+       "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Sprite\",\n  \"sortingOrder\": 1,\n  \"sortingOrder\": 2}]}]}",
+       R"(Bad.json: line 3, column 3: the key "sortingOrder" appears twice in one object (first on line 2))"},
+      {"key twice, once written with an escape", R"({"objects": [{"na\u006de": "A", "name": "B"}]})",
+       R"(the key "name" appears twice in one object)"},
+      {"two rigid bodies on one object", withComponents(R"({"type": "RigidBody"}, {"type": "RigidBody", "mass": 2})"),
+       "Bad.json: A: components[1]: a second RigidBody; an object has at most one"},
+      {"too many bursts", withComponents(R"({"type": "ParticleEmitter", "duration": 1, "bursts": [)" + manyBursts + "]}"),
+       "Bad.json: A: ParticleEmitter.bursts: more than 256 bursts in one emitter"},
   };
   scenes.write("prefabs/Loop.json", R"({"name": "L", "children": [{"prefab": "Loop"}]})");
   scenes.write("prefabs/Dot.json", R"({"name": "Dot", "components": [{"type": "Sprite"}], "children": [{"name": "In"}]})");

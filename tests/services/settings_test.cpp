@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,15 +145,27 @@ TEST_F(SettingsTest, MissingFoldersAreCreatedOnTheFirstSet) {
   EXPECT_EQ(FileSettings(deep).getInt("LevelPassed"), 2);
 }
 
-TEST_F(SettingsTest, AStaleTemporaryFileFromAKilledRunIsIgnoredAndRemoved) {
+TEST_F(SettingsTest, TemporaryFilesLeftByKilledRunsAreIgnoredAndOnlyOursAreRemoved) {
   writeFile(file, kHeader + "LevelPassed=3\n");
+  // Ours: the older fixed name, a write cut short, one killed before it wrote a byte.
   writeFile(dir / "settings.txt.tmp", kHeader + "LevelPassed=9\nHalfWrit");
+  writeFile(dir / "settings.txt.tmp-41-7", kHeader + "LevelPas");
+  writeFile(dir / "settings.txt.tmp-41-8", "");
+  writeFile(dir / "settings.txt.tmp-41-9", "little-loco-set");
+  // Not ours, whatever their names: kept.
+  writeFile(dir / "settings.txt.tmp-1-1", "a note of somebody else's");
+  writeFile(dir / "settings.txt.tmp-x", kHeader);
+  fs::create_directories(dir / "settings.txt.tmp-2-2" / "inside");
   FileSettings s(file);
   EXPECT_EQ(s.getInt("LevelPassed"), 3) << "the last completed write holds";
   EXPECT_TRUE(log::engineMessages().empty());
-  EXPECT_EQ(folderEntries(), std::vector<std::string>{"settings.txt"});
+  const std::vector<std::string> kept = {"settings.txt", "settings.txt.tmp-1-1", "settings.txt.tmp-2-2",
+                                         "settings.txt.tmp-x"};
+  EXPECT_EQ(folderEntries(), kept);
   s.setInt("IsWeRated", 1);
   EXPECT_EQ(readFile(file), kHeader + "IsWeRated=1\nLevelPassed=3\n");
+  EXPECT_EQ(folderEntries(), kept) << "a save leaves no file of its own behind";
+  EXPECT_EQ(readFile(dir / "settings.txt.tmp-1-1"), "a note of somebody else's");
 }
 
 TEST_F(SettingsTest, HarmlessVariationsOfTheFormatLoad) {
@@ -182,29 +195,26 @@ TEST_F(SettingsTest, HarmlessVariationsOfTheFormatLoad) {
 
 // --- FileSettings: damaged files ---
 
-TEST_F(SettingsTest, ADamagedFileIsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
+TEST_F(SettingsTest, ADamagedFileOfOursIsSetAsideWithOneWarningAndTheStoreStartsEmpty) {
   struct Case {
     const char* what;
     std::string text;
     const char* fault;  // expected in the warning
   };
   const std::vector<Case> cases = {
-      {"empty file", "", "line 1"},
-      {"no header", "A=1\n", "line 1"},
-      {"other version", "little-loco-settings 2\nA=1\n", "line 1"},
-      {"binary junk", std::string("\x00\xff\x13junk", 7), "line 1"},
       {"line without =", kHeader + "A=1\nB\n", "line 3"},
       {"empty key", kHeader + "=5\n", "line 2"},
       {"key with a space", kHeader + "A B=1\n", "line 2"},
       {"duplicate key", kHeader + "A=1\nB=2\nA=3\n", "line 4"},
       {"duplicate of an unreadable key", kHeader + "A=x\nA=1\n", "line 3"},
       {"fault after good lines", kHeader + "A=1\nB=2\nC\n", "line 4"},
+      {"binary junk after the header", kHeader + std::string("\x00\xff\x13junk", 7), "line 2"},
   };
   const fs::path aside = dir / "settings.txt.damaged";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     log::clear();
-    writeFile(aside, "an older damaged copy");
+    writeFile(aside, kHeader + "Older=copy?\n");
     writeFile(file, c.text);
 
     FileSettings s(file);
@@ -345,56 +355,106 @@ TEST_F(SettingsTest, AWriteToAReadOnlyFolderIsAnErrorAndTheValueLivesOnInMemory)
 
 // --- FileSettings: what is in the file's place ---
 
-// What stands at the settings path, and how to tell it is still there untouched afterwards.
+// Everything under a folder, links not followed: each entry's kind and, for a file, its bytes
+// (for a link, where it leads), so "nothing was made, moved, replaced or removed" is one compare.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_status st = fs::symlink_status(it->path());
+    std::string what;
+    if (fs::is_symlink(st)) what = "link to " + fs::read_symlink(it->path()).string();
+    else if (fs::is_directory(st)) what = "folder";
+    else if (fs::is_regular_file(st)) what = ::access(it->path().c_str(), R_OK) == 0 ? "file " + readFile(it->path()) : "unreadable file";
+    else what = "other";
+    out[it->path().lexically_relative(folder).string()] = what;
+  }
+  return out;
+}
+
+// What stands at the settings path (made in the folder `d`).
 struct InPlace {
   const char* what;
-  std::function<void(const fs::path& file, const fs::path& dir)> make;
-  std::function<bool(const fs::path& file, const fs::path& dir)> untouched;
+  std::function<void(const fs::path& file, const fs::path& d)> make;
 };
 
-TEST_F(SettingsTest, AFileThatCannotBeReadSafelyIsNeverWrittenOverAndValuesLiveInMemory) {
+// None of these is a settings file of ours that can be kept up to date where it stands: each
+// is left exactly as it was (and whatever is beside it), and the values live in memory.
+TEST_F(SettingsTest, AFileThatIsNotOursOrCannotBeReadSafelyIsLeftAsItIsAndValuesLiveInMemory) {
   const auto linkTo = [](const fs::path& target) {
     return [target](const fs::path& file, const fs::path&) { fs::create_symlink(target, file); };
   };
-  const auto stillLinksTo = [](const fs::path& target) {
-    return [target](const fs::path& file, const fs::path&) {
-      return fs::is_symlink(fs::symlink_status(file)) && fs::read_symlink(file) == target;
+  // A file somebody else made, in another folder, with a file of theirs at the name the game
+  // once used for its temporary file beside it.
+  const auto linkToFileElsewhere = [](const std::string& text) {
+    return [text](const fs::path& f, const fs::path& d) {
+      fs::create_directories(d / "etc");
+      writeFile(d / "etc" / "passwd", text);
+      writeFile(d / "etc" / "passwd.tmp", "theirs too");
+      fs::create_symlink(d / "etc" / "passwd", f);
     };
+  };
+  const auto fileHere = [](const std::string& text) {
+    return [text](const fs::path& f, const fs::path&) { writeFile(f, text); };
   };
   const std::string damaged = kHeader + "A oops\n";
   std::vector<InPlace> cases = {
-      {"a pipe", [](const fs::path& f, const fs::path&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
-       [](const fs::path& f, const fs::path&) { return fs::is_fifo(fs::symlink_status(f)); }},
-      {"a link to a device", linkTo("/dev/null"), stillLinksTo("/dev/null")},
-      {"a file whose reads fail", linkTo("/proc/self/mem"), stillLinksTo("/proc/self/mem")},
+      {"a pipe", [](const fs::path& f, const fs::path&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a link to a device", linkTo("/dev/null")},
+      {"a file whose reads fail", linkTo("/proc/self/mem")},
       {"a loop of links",
        [](const fs::path& f, const fs::path& d) {
          fs::create_symlink(d / "other", f);
          fs::create_symlink(f, d / "other");
-       },
-       [](const fs::path& f, const fs::path& d) { return fs::read_symlink(f) == d / "other"; }},
+       }},
       {"a damaged file with a folder where its copy would go",
        [damaged](const fs::path& f, const fs::path& d) {
          writeFile(f, damaged);
          fs::create_directories(d / "settings.txt.damaged" / "busy");
-       },
-       [damaged](const fs::path& f, const fs::path&) { return readFile(f) == damaged; }},
+       }},
+      {"a damaged file with somebody else's file where its copy would go",
+       [damaged](const fs::path& f, const fs::path& d) {
+         writeFile(f, damaged);
+         writeFile(d / "settings.txt.damaged", "my notes");
+       }},
+      {"a link to somebody else's file", linkToFileElsewhere("root:x:0:0:root:/root:/bin/bash\n")},
+      {"a link to somebody else's empty file", linkToFileElsewhere("")},
+      {"a link to a damaged settings file", linkToFileElsewhere(damaged)},
+      {"a link to an oversized settings file", linkToFileElsewhere(kHeader + std::string(kMaxSettingsFileBytes, '#'))},
+      {"a link that leads nowhere", linkTo("/nonexistent-folder-of-nobody/settings.txt")},
+      {"a link that leads nowhere in a folder that exists",
+       [](const fs::path& f, const fs::path& d) {
+         fs::create_directories(d / "etc");
+         fs::create_symlink(d / "etc" / "cron-job", f);
+       }},
+      {"a link to a folder",
+       [](const fs::path& f, const fs::path& d) {
+         fs::create_directories(d / "etc");
+         fs::create_symlink(d / "etc", f);
+       }},
+      {"a link to a link to somebody else's file",
+       [](const fs::path& f, const fs::path& d) {
+         writeFile(d / "theirs.txt", "theirs");
+         fs::create_symlink(d / "theirs.txt", d / "middle");
+         fs::create_symlink(d / "middle", f);
+       }},
+      {"somebody else's file", fileHere("root:x:0:0:root:/root:/bin/bash\n")},
+      {"an empty file", fileHere("")},
+      {"a file without the header", fileHere("A=1\n")},
+      {"another version's file", fileHere("little-loco-settings 2\nA=1\n")},
+      {"binary junk", fileHere(std::string("\x00\xff\x13junk", 7))},
+      {"the header cut short", fileHere("little-loco-sett")},
   };
   if (::geteuid() != 0)
-    cases.push_back({"a file without read permission",
-                     [](const fs::path& f, const fs::path&) {
+    cases.push_back({"a file without read permission", [](const fs::path& f, const fs::path&) {
                        writeFile(f, kHeader + "LevelPassed=4\n");
                        fs::permissions(f, fs::perms::owner_write);
-                     },
-                     [](const fs::path& f, const fs::path&) {
-                       fs::permissions(f, fs::perms::owner_all);
-                       return readFile(f) == kHeader + "LevelPassed=4\n";
                      }});
   for (const InPlace& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder here;
     const fs::path f = here / "settings.txt";
     c.make(f, here.path());
+    const auto before = snapshot(here.path());
     log::clear();
     FileSettings s(f);
     EXPECT_TRUE(s.memoryOnly());
@@ -404,8 +464,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadSafelyIsNeverWrittenOverAndValuesLiveI
     s.setInt("PRIVACY", 1);
     EXPECT_EQ(s.getInt("LevelPassed"), 2);
     EXPECT_EQ(log::engineMessages().size(), 1u) << "said once, not on every set";
-    EXPECT_TRUE(c.untouched(f, here.path()));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(here / "settings.txt.tmp")));
+    EXPECT_EQ(snapshot(here.path()), before) << "nothing made, moved, replaced or removed";
   }
 }
 
@@ -413,6 +472,8 @@ TEST_F(SettingsTest, ALinkIsFollowedAndTheFileItLeadsToIsReplacedAtomically) {
   fs::create_directories(dir / "real");
   const fs::path target = dir / "real" / "store.txt";
   writeFile(target, kHeader + "LevelPassed=3\n");
+  writeFile(dir / "real" / "store.txt.tmp", "not ours");
+  writeFile(dir / "real" / "store.txt.tmp-3-3", kHeader + "Left=1");  // ours, from a killed run
   fs::create_symlink(fs::path("real") / "store.txt", file);  // relative, as links often are
   FileSettings s(file);
   EXPECT_FALSE(s.memoryOnly());
@@ -420,7 +481,12 @@ TEST_F(SettingsTest, ALinkIsFollowedAndTheFileItLeadsToIsReplacedAtomically) {
   s.setInt("PRIVACY", 1);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << "the link stays a link";
   EXPECT_EQ(readFile(target), kHeader + "LevelPassed=3\nPRIVACY=1\n") << "and its file is the one written";
-  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"real", "settings.txt"}));
+  EXPECT_EQ(folderEntries(), (std::vector<std::string>{"real", "settings.txt"})) << "nothing beside the link";
+  std::vector<std::string> besideTarget;
+  for (const auto& e : fs::directory_iterator(dir / "real")) besideTarget.push_back(e.path().filename().string());
+  std::sort(besideTarget.begin(), besideTarget.end());
+  EXPECT_EQ(besideTarget, (std::vector<std::string>{"store.txt", "store.txt.tmp"}));
+  EXPECT_EQ(readFile(dir / "real" / "store.txt.tmp"), "not ours");
   EXPECT_TRUE(log::engineMessages().empty());
   expectFileLoadsCleanly();
 }

@@ -1,12 +1,21 @@
 #include "support/engine_fixture.h"
 
+#include "game/state/language.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/world.h"
 #include "platform/physics/box2d_world.h"
+#include "platform/scene/text_table.h"
 
 namespace ll::test {
 
 EngineFixture::EngineFixture() {
+  // The shipped text tables, read once: scene files name their words by key.
+  static const bool textsRead = [] {
+    texts().load(std::filesystem::path(LL_BUILD_DIR) / "assets" / "texts",
+                 {game::kLanguages.begin(), game::kLanguages.end()});
+    return true;
+  }();
+  (void)textsRead;
   engine().reset();
   engine().setScreenSize(1500, 1000);
   log::clear();

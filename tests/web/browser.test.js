@@ -1,6 +1,6 @@
 // The browser build in Debian's headless chromium: a child's first run by touch with the game's
 // log lines read from the console and screenshots that must show a picture, the back key and
-// the back gesture, the upright phone, settings in the browser's storage (kept, missing,
+// the back gesture, the upright phone, a 20 : 9 phone filled edge to edge, settings in the browser's storage (kept, missing,
 // full, damaged), a lost WebGL context, and a start with the network gone.
 //   SITE=<site folder> [SHOTS=<folder>] NODE_PATH=<driver's node_modules> node --test tests/web/
 "use strict";
@@ -244,6 +244,31 @@ test("touch: a finger leaving the screen, a cancelled touch and a second finger"
   const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale,
                                             selected: String(getSelection()) }));
   assert.deepEqual(view, { x: 0, y: 0, scale: 1, selected: "" });
+  await context.close();
+});
+
+test("a 20 : 9 phone is filled to its side edges, no bars", async () => {
+  const { context, page } = await h.openGame("");
+  await page.setViewport({ ...h.VIEWPORT, width: 915, height: 412 });
+  await h.waitFor(page, () => Module._ll_web_frames() > 120);
+  const png = h.decodePng(fs.readFileSync(await h.shot(page, "web_wide_phone")));
+  const bar = [0x2b, 0x2d, 0x42];
+  const barred = [];
+  for (const x of [0, 1, png.width - 2, png.width - 1])
+    for (let y = 0; y < png.height; y += 6) {
+      const c = png.at(x, y);
+      if (c.every((v, i) => Math.abs(v - bar[i]) <= 2)) barred.push([x, y]);
+    }
+  assert.equal(png.width, Math.round(915 * h.VIEWPORT.deviceScaleFactor));
+  assert.deepEqual(barred, [], "the side columns show the game's picture");
+  // A notch on the left (the page's safe-area inset): the exit button moves in by as much.
+  const before = await h.pointOf(page, "UI/ExitButton");
+  const cdp = await page.createCDPSession();
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { left: 40, leftMax: 40 } });
+  const frames = await page.evaluate(() => Module._ll_web_frames());
+  await h.waitFor(page, (f) => Module._ll_web_frames() > f + 60, frames);
+  const after = await h.pointOf(page, "UI/ExitButton");
+  assert.ok(Math.abs(after.x - before.x - 40) < 2, `the exit button moved from ${before.x} to ${after.x}`);
   await context.close();
 });
 

@@ -140,7 +140,7 @@ async function shot(page, name) {
 }
 
 // Decodes a PNG (8-bit RGB or RGBA, not interlaced, as chromium and rsvg-convert write them):
-// { width, height, channels, rgb(x, y) -> [r, g, b] }.
+// { width, height, channels, at(x, y) -> [r, g, b] } (rgb is the same, rounding x and y down).
 function decodePng(png) {
   let pos = 8, width = 0, height = 0, channels = 4;
   const idat = [];
@@ -172,7 +172,7 @@ function decodePng(png) {
     const i = Math.floor(y) * stride + Math.floor(x) * channels;
     return [pixels[i], pixels[i + 1], pixels[i + 2]];
   };
-  return { width, height, channels, rgb };
+  return { width, height, channels, rgb, at: rgb };
 }
 
 // Counts the distinct colours of a PNG (a sample of every 7th pixel of each row).

@@ -1,5 +1,6 @@
 // The local server behind the README's play command: files of the site folder only, compressed
-// where the browser accepts it, the types a browser needs (wasm streams only as application/wasm).
+// where the browser accepts it (from the copies made when the site is built), the types a browser
+// needs (wasm streams only as application/wasm), and a fault in one request kept to that request.
 "use strict";
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
@@ -8,7 +9,7 @@ const os = require("node:os");
 const path = require("node:path");
 const zlib = require("node:zlib");
 const { test, before, after } = require("node:test");
-const { startServer } = require("../../web/serve.js");
+const { startServer, compressSite } = require("../../web/serve.js");
 
 let server, port, root;
 
@@ -21,6 +22,9 @@ before(async () => {
   fs.writeFileSync(path.join(root, "sub", "a.json"), "{}");
   fs.writeFileSync(path.join(top, "secret.txt"), "outside");
   fs.symlinkSync(path.join(top, "secret.txt"), path.join(root, "link.txt"));
+  fs.writeFileSync(path.join(root, "big.js"), "// a line of script\n".repeat(200000));
+  fs.writeFileSync(path.join(root, "icon.png"), Buffer.from([137, 80, 78, 71]));
+  compressSite(root);
   server = await startServer(root, 0);
   port = server.address().port;
   assert.equal(server.address().address, "127.0.0.1");
@@ -28,9 +32,9 @@ before(async () => {
 
 after(() => server.close());
 
-function get(rawPath, { method = "GET", gzip = false, headers = {} } = {}) {
+function get(rawPath, { method = "GET", gzip = false, at = port, headers = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const req = http.request({ host: "127.0.0.1", port, path: rawPath, method,
+    const req = http.request({ host: "127.0.0.1", port: at, path: rawPath, method,
                                headers: { ...(gzip ? { "Accept-Encoding": "gzip" } : {}), ...headers } }, (res) => {
       const parts = [];
       res.on("data", (d) => parts.push(d));
@@ -71,17 +75,87 @@ test("compresses for a browser that accepts gzip, and says so", async () => {
   assert.equal(r.headers["content-encoding"], "gzip");
   assert.equal(zlib.gunzipSync(r.body).toString(), "<!doctype html>page");
   assert.equal((await get("/index.html")).headers["content-encoding"], undefined);
+  // A larger file comes whole, in many pieces; pictures are sent as they are.
+  const big = await get("/big.js", { gzip: true });
+  assert.equal(zlib.gunzipSync(big.body).toString(), fs.readFileSync(path.join(root, "big.js"), "utf8"));
+  assert.equal(Number(big.headers["content-length"]), big.body.length);
+  assert.equal((await get("/icon.png", { gzip: true })).headers["content-encoding"], undefined);
+});
+
+test("the compressed copy is the one made when the site was built, and only while it is current", async () => {
+  const gz = fs.statSync(path.join(root, "index.html.gz"));
+  const head = await get("/index.html", { gzip: true, method: "HEAD" });
+  assert.equal(head.status, 200);
+  assert.equal(head.headers["content-encoding"], "gzip");
+  assert.equal(Number(head.headers["content-length"]), gz.size, "HEAD says the size without sending it");
+  assert.equal(head.body.length, 0);
+  // A file changed after its copy was made is sent as it now is.
+  const page = path.join(root, "sub", "a.json");
+  fs.writeFileSync(page, '{"new": 1}');
+  fs.utimesSync(page, new Date(), new Date(Date.now() + 5000));
+  const r = await get("/sub/a.json", { gzip: true });
+  assert.equal(r.headers["content-encoding"], undefined);
+  assert.equal(r.body.toString(), '{"new": 1}');
+});
+
+test("a file that cannot be read is a failed request, not a stopped server", async () => {
+  // /proc/PID/mem is a regular file to stat and open, and its first read fails, for root too.
+  const proc = await startServer("/proc/self", 0);
+  try {
+    const r = await get("/mem", { at: proc.address().port });
+    assert.ok(r.status === 500 || r.status === 404, `${r.status}`);
+    if (process.geteuid() !== 0) {
+      const locked = path.join(root, "locked.js");
+      fs.writeFileSync(locked, "x");
+      fs.chmodSync(locked, 0);
+      const l = await get("/locked.js");
+      assert.ok(l.status === 500 || l.status === 404, `${l.status}`);
+      fs.rmSync(locked);
+    }
+    assert.equal((await get("/index.html")).status, 200, "and the next request is served");
+  } finally {
+    proc.close();
+  }
+});
+
+test("a file removed while a request looks it up is a 404; one removed once opened is sent whole", async () => {
+  // Each step of the lookup below removes the file right after it has done its work.
+  const steps = [
+    [fs, "realpathSync"], [fs, "statSync"], [fs.promises, "realpath"], [fs.promises, "stat"], [fs.promises, "open"],
+  ];
+  for (const [owner, name] of steps) {
+    const file = path.join(root, "gone.js");
+    fs.writeFileSync(file, "gone");
+    const original = owner[name];
+    owner[name] = function (p, ...rest) {
+      const out = original.call(this, p, ...rest);
+      const removeNow = () => { if (String(p).endsWith("gone.js")) fs.rmSync(file, { force: true }); };
+      if (out && typeof out.then === "function") return out.then((v) => { removeNow(); return v; });
+      removeNow();
+      return out;
+    };
+    try {
+      const r = await get("/gone.js");
+      assert.ok(r.status === 404 || (r.status === 200 && r.body.toString() === "gone"), `${name}: ${r.status}`);
+    } finally {
+      owner[name] = original;
+    }
+    assert.equal((await get("/index.html")).status, 200, `${name}: the next request is served`);
+    fs.rmSync(file, { force: true });
+  }
 });
 
 // A browser's second fetch of an unchanged file (the service worker's install after the page's
 // own fetch, a reload) is answered without the body; a changed file is sent whole again.
 test("answers a fetch of an unchanged file by its validators with a 304 and no body", async () => {
-  const first = await get("/game.wasm", { gzip: true });
+  const file = path.join(root, "big.js");
+  const first = await get("/big.js", { gzip: true });
   const tag = first.headers.etag, modified = first.headers["last-modified"];
-  assert.match(tag, /^"[A-Za-z0-9_-]+-gz"$/);
+  assert.equal(first.headers["content-encoding"], "gzip");
+  assert.match(tag, /^"[0-9a-f]+-[0-9a-f]+-gz"$/);
   assert.equal(first.headers["cache-control"], "no-cache");
   assert.ok(Date.parse(modified) > 0);
-  assert.notEqual((await get("/game.wasm")).headers.etag, tag, "plain and compressed bytes differ, so do their tags");
+  assert.notEqual((await get("/big.js")).headers.etag, tag, "plain and compressed bytes differ, so do their tags");
   const cases = [
     [{ "If-None-Match": tag }, 304],
     [{ "If-None-Match": `"other", W/${tag}` }, 304],
@@ -92,22 +166,22 @@ test("answers a fetch of an unchanged file by its validators with a 304 and no b
     [{ "If-Modified-Since": new Date(Date.parse(modified) - 1000).toUTCString() }, 200],
     [{ "If-Modified-Since": "not a date" }, 200],
   ];
+  const whole = fs.readFileSync(file, "utf8");
   for (const [headers, status] of cases) {
-    const r = await get("/game.wasm", { gzip: true, headers });
+    const r = await get("/big.js", { gzip: true, headers });
     assert.equal(r.status, status, JSON.stringify(headers));
     if (status === 304) {
       assert.equal(r.body.length, 0);
       assert.equal(r.headers.etag, tag);
     } else {
-      assert.deepEqual([...zlib.gunzipSync(r.body)], [0, 97, 115, 109]);
+      assert.equal(zlib.gunzipSync(r.body).toString(), whole);
     }
   }
-  // A new build of the file: the old tag no longer matches.
-  const file = path.join(root, "game.wasm");
-  fs.writeFileSync(file, Buffer.from([0, 97, 115, 109, 1]));
+  // A new build of the file: the old tag no longer matches, and the new bytes come whole.
+  fs.writeFileSync(file, "// a new line of script\n".repeat(200000));
   fs.utimesSync(file, new Date(), new Date(Date.now() + 5000));
-  const changed = await get("/game.wasm", { gzip: true, headers: { "If-None-Match": tag, "If-Modified-Since": modified } });
+  const changed = await get("/big.js", { gzip: true, headers: { "If-None-Match": tag, "If-Modified-Since": modified } });
   assert.equal(changed.status, 200);
   assert.notEqual(changed.headers.etag, tag);
-  assert.deepEqual([...zlib.gunzipSync(changed.body)], [0, 97, 115, 109, 1]);
+  assert.equal(changed.body.toString(), fs.readFileSync(file, "utf8"));
 });

@@ -9,6 +9,7 @@
 #include "platform/loop/run_state.h"
 #include "platform/loop/time.h"
 #include "platform/loop/world.h"
+#include "platform/scene/text_table.h"
 #include "platform/services/services.h"
 
 namespace ll::game {
@@ -23,7 +24,7 @@ std::optional<std::string> sceneNameForNumber(int n) {
 
 std::string loadingPercentText(float fillAmount) {
   // Whole percent, halves away from zero, as the fixed-point format with no decimals does.
-  return "Loading: " + std::to_string(static_cast<long>(std::lround(fillAmount * 100.0f))) + "%";
+  return texts().format("loading.percent", "percent", std::to_string(static_cast<long>(std::lround(fillAmount * 100.0f))));
 }
 
 void LoadingScene::LoadScene(int sceneNumber) {

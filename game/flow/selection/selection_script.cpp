@@ -8,6 +8,7 @@
 #include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/show_ads_script.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/loop/world.h"
@@ -24,6 +25,7 @@ constexpr float kStartGlideSeconds = 1.0f;  // to a newly unlocked train
 constexpr float kReturnGlideSeconds = 0.3f; // back to where the child left off
 constexpr float kArrowGlideSeconds = 1.0f;
 constexpr int kMenuScene = 0;
+constexpr const char* kNewTrainSound = "fanfare";  // as a newly unlocked train glides in
 
 bool inRange(int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 }  // namespace
@@ -107,6 +109,7 @@ void SelectionScript::update() {
   } else if (startTranslate) {
     startTranslate = false;
     const int lp = levelPassed;
+    playSound(kNewTrainSound);
     glide(lp, kStartGlideSeconds, [this, lp] {
       index = lp;
       activeButton();

@@ -4,20 +4,18 @@
 #include "platform/audio/audio_mix.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/text_table.h"
 
 namespace ll::game {
 
-namespace {
-constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four",
-                                  "five", "six", "seven", "eight", "nine"};
-}  // namespace
+std::string ParentalGate::digitKey(int digit) { return "gate.digit." + std::to_string(digit); }
 
 std::string ParentalGate::inWords(const std::string& digits) {
   std::string out;
   for (char c : digits) {
     if (c < '0' || c > '9') continue;
     if (!out.empty()) out += "  ";
-    out += kWords[c - '0'];
+    out += texts().get(digitKey(c - '0'));
   }
   return out;
 }

@@ -20,7 +20,7 @@ class ParentalGate final : public Script<ParentalGate> {
   static constexpr std::string_view kName = "ParentalGate";
   static constexpr int kDigits = 3;
 
-  // The question in words ("seven  four  one").
+  // The question in words ("seven  four  one"), in the chosen language.
   Ref<Text> question;
   // The digits typed so far, one slot per digit.
   Ref<Text> entry;
@@ -41,8 +41,9 @@ class ParentalGate final : public Script<ParentalGate> {
   const std::string& answer() const { return answer_; }
   const std::string& typed() const { return typed_; }
 
-  // "seven  four  one" for "741".
+  // "seven  four  one" for "741", in the chosen language (the text tables' "gate.digit.N").
   static std::string inWords(const std::string& digits);
+  static std::string digitKey(int digit);
 
  private:
   void newQuestion();
