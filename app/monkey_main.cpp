@@ -3,6 +3,7 @@
 // growing); 2: bad usage. docs/testing.md has the sizes to run it at.
 
 #define SDL_MAIN_HANDLED
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <iostream>
@@ -24,10 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "usage: little-loco-monkey [--seed N] [--minutes M] [--stuck-minutes M] [--scenes DIR] [--assets DIR]\n"
+    "usage: little-loco-monkey [--seed N] [--minutes M] [--stuck-minutes M] [--every-scene] [--scenes DIR] [--assets DIR]\n"
     "  --seed N           the seed of the random play (default 1)\n"
     "  --minutes M        game minutes to play, at 60 frames a second (default 10)\n"
     "  --stuck-minutes M  no scene change for this long fails (default 20)\n"
+    "  --every-scene      fails unless every scene file of the scenes folder was reached\n"
     "  --scenes DIR       the scene files (default: the built scenes)\n"
     "  --assets DIR       the built art, sounds and fonts (default: the build's assets)\n";
 
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
       std::cout << kUsage;
       return 0;
     }
+    if (opt == "--every-scene") {
+      options.requireEveryScene = true;
+      continue;
+    }
     if (i + 1 >= argc) return usage(opt + " needs a value");
     const std::string value = argv[++i];
     double n = 0;
@@ -68,6 +74,11 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   if (!fs::is_directory(scenes, ec)) return usage("no scenes folder at " + scenes.string());
+  // Every scene file (not the prefabs below) is a scene the run is told to reach.
+  for (const auto& entry : fs::directory_iterator(scenes, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+      options.everyScene.push_back(entry.path().stem().string());
+  std::sort(options.everyScene.begin(), options.everyScene.end());
 
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assets);
   for (const std::string& e : ll::soundBank().loadFolder((assets / "sounds").string())) ll::log::warning(e);

@@ -30,6 +30,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/physics/box2d_world.h"
 #include "platform/render/sdl_renderer.h"
+#include "platform/render/ui.h"
 #include "platform/scene/asset_catalog.h"
 #include "platform/scene/scene_file.h"
 #include "platform/services/web_reachability.h"
@@ -336,6 +337,13 @@ EMSCRIPTEN_KEEPALIVE double ll_web_point(const char* path, int axis) {
   const ll::scenario::Lookup found = ll::scenario::findOne(path);
   if (!found.object || !found.object->activeInHierarchy()) return NAN;
   return toCss(ll::engine().screenPointOf(*found.object), axis);
+}
+// The words a text at a scenario path shows; empty when the path names no single object with a Text.
+EMSCRIPTEN_KEEPALIVE const char* ll_web_text(const char* path) {
+  if (!game || !path) return "";
+  const ll::scenario::Lookup found = ll::scenario::findOne(path);
+  const ll::Text* t = found.object ? found.object->get<ll::Text>() : nullptr;
+  return t ? t->text.c_str() : "";
 }
 // The same for the close button of the house advert's card; NaN when no card is up.
 EMSCRIPTEN_KEEPALIVE double ll_web_ad_close(int axis) {

@@ -272,9 +272,11 @@ def stop_trains():
 
 def stop_painted_train():
     """The train that rode in the look the child gave it, in place of its plain picture
-    (docs/little-hands.md): the ride's layered train, drawn at the plain picture's size."""
+    (docs/little-hands.md): the ride's layered train, drawn at the plain picture's size and
+    turned to face the cow."""
     return obj("Painted", [-1.3, -0.34], [{"script": "PaintedTrainPicture", "layers": "Train/Holder/Look",
-                                          "plain": "../Trains", "scale": R(1.9 / 6)}])
+                                          "plain": ["../Trains"], "scale": R(1.9 / 6),
+                                          "mirror": True}])
 
 def little_hands():
     """The train the child decorated, the held home button and the hint hand (docs/little-hands.md)."""

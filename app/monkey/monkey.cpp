@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
+#include <utility>
 
 #include "app/scenario/object_path.h"
 #include "app/scenario/scenario.h"
 #include "game/flow/loading/loading_scene.h"
+#include "game/flow/shell/parental_gate.h"
+#include "game/little_hands/hint_hand.h"
 #include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
+#include "platform/scene/camera.h"
 #include "platform/render/ui.h"
 #include "platform/scene/game_object.h"
 
@@ -55,10 +59,16 @@ std::size_t residentBytes() {
 std::string formatReport(const Report& r) {
   std::string out = "monkey: played " + fmt("%.1f", r.playedSeconds / 60.0) + " min in " + std::to_string(r.launches) +
                     (r.launches == 1 ? " launch, " : " launches, ") + std::to_string(r.actions) + " actions, " +
-                    std::to_string(r.scenes.size()) + " scenes visited\n";
+                    std::to_string(r.scenes.size()) + " scenes visited, " + std::to_string(r.grownUpAnswers) +
+                    " gates passed by a grown-up, " + std::to_string(r.hintsFollowed) + " hints followed\n";
   for (const auto& [name, t] : r.scenes)
     out += "  " + name + ": " + std::to_string(t.visits) + (t.visits == 1 ? " visit, " : " visits, ") +
            fmt("%.1f", t.seconds) + " s, up to " + std::to_string(t.maxObjects) + " objects\n";
+  if (!r.unseen.empty()) {
+    out += "  never reached:";
+    for (const std::string& n : r.unseen) out += " " + n;
+    out += "\n";
+  }
   out += "  memory: " + fmt("%.1f", static_cast<double>(r.firstQuarterPeakBytes) / 1048576.0) +
          " MB at most in the first quarter, " + fmt("%.1f", static_cast<double>(r.peakBytes) / 1048576.0) +
          " MB at most in all\n";
@@ -70,9 +80,134 @@ Monkey::Monkey(scenario::ScenarioRunner& runner, Options options)
 
 Report Monkey::play() {
   report_ = Report{};
+  limitSet_ = false;
+  grownUpOpened_ = false;
+  grownUpChoosing_ = 0;
   launch();
   while (!done()) act();
+  for (const std::string& name : options_.everyScene)
+    if (!seen(name)) report_.unseen.push_back(name);
+  if (options_.requireEveryScene && !report_.unseen.empty() && report_.failure.empty()) {
+    std::string names;
+    for (const std::string& n : report_.unseen) names += (names.empty() ? "" : ", ") + n;
+    report_.failure = "scenes never reached in " + fmt("%.1f", report_.playedSeconds / 60.0) + " min: " + names;
+  }
   return report_;
+}
+
+bool Monkey::anyUnseen() const {
+  return std::any_of(options_.everyScene.begin(), options_.everyScene.end(), [&](const std::string& n) { return !seen(n); });
+}
+
+bool Monkey::grownUp() {
+  auto chance = [&](int perMille) { return std::uniform_int_distribution<int>(0, 999)(rng_) < perMille; };
+  const bool limitFirst = !options_.restScenes.empty() && !seen(options_.restScenes.front());
+  // Just past a gate: the grown-up picks one of the panel's choices, then leaves it to the child.
+  if (grownUpChoosing_ > 0) {
+    --grownUpChoosing_;
+    std::vector<GameObject*> choices;
+    world::visitAll([&](GameObject& o) {
+      if (!takesTouch(o)) return;
+      for (std::size_t i = 0; i < options_.grownUpChoices.size(); ++i)
+        if (o.name() == options_.grownUpChoices[i] && (!limitFirst || i == 0)) choices.push_back(&o);
+    });
+    if (!choices.empty()) {
+      grownUpChoosing_ = 0;
+      limitSet_ = true;
+
+      GameObject* choice = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(rng_)];
+      const ObjectRef panel(choice->parent());
+      tapAt(world::screenPointOf(*choice));
+      // And closes the panel, so the child's taps do not undo the choice.
+      if (GameObject* p = panel.get(); p && !done())
+        if (GameObject* close = p->find(options_.grownUpCloses); close && takesTouch(*close)) tapAt(world::screenPointOf(*close));
+      return true;
+    }
+  }
+  game::ParentalGate* gate = nullptr;
+  world::visitAll([&](GameObject& o) {
+    if (gate || !o.activeInHierarchy()) return;
+    if (game::ParentalGate* g = o.get<game::ParentalGate>(); g && g->showing()) gate = g;
+  });
+  if (!gate && limitFirst && !limitSet_ && !options_.grownUpOpens.empty()) {
+    // No limit yet: a grown-up opens their corner to set one.
+    GameObject* opener = nullptr;
+    world::visitAll([&](GameObject& o) {
+      if (!opener && o.name() == options_.grownUpOpens && takesTouch(o)) opener = &o;
+    });
+    if (opener && chance(options_.grownUpOpensPerMille)) {
+      tapAt(world::screenPointOf(*opener));
+      grownUpOpened_ = true;
+      return true;
+    }
+  }
+  // A grown-up who has just opened a gate answers it; otherwise one comes by now and then.
+  const bool opened = std::exchange(grownUpOpened_, false);
+  if (!gate || !(opened || chance(options_.grownUpPerMille))) return false;
+  // A reading adult: first any digits a child typed are made up to a whole (wrong) answer,
+  // which brings a new question; then the question's digits. Each tap runs frames, in which
+  // the gate may go: it is looked up again every time.
+  const ObjectRef pad(&gate->object());
+  auto showing = [&]() -> game::ParentalGate* {
+    game::ParentalGate* g = pad.get() ? pad.get()->get<game::ParentalGate>() : nullptr;
+    return g && g->showing() ? g : nullptr;
+  };
+  auto type = [&](char d) {
+    GameObject* key = pad.get() ? pad.get()->find(std::string("Key") + d) : nullptr;
+    if (!key || done()) return false;
+    tapAt(world::screenPointOf(*key));
+    return true;
+  };
+  for (int i = 0; i < game::ParentalGate::kDigits && showing() && !showing()->typed().empty(); ++i)
+    if (!type('0')) return true;
+  if (!showing()) return true;
+  const std::string digits = showing()->answer();
+  for (char d : digits)
+    if (!type(d)) return true;
+  ++report_.grownUpAnswers;
+  grownUpChoosing_ = 3;
+  return true;
+}
+
+bool Monkey::followHint() {
+  ObjectRef holder;
+  world::visitAll([&](GameObject& o) {
+    if (!holder.get() && o.activeInHierarchy())
+      if (game::HintHand* h = o.get<game::HintHand>(); h && h->enabled()) holder = ObjectRef(&o);
+  });
+  // The hand, while its object lives (a frame may change the scene and take it away).
+  auto hand = [&]() -> game::HintHand* { return holder.get() ? holder.get()->get<game::HintHand>() : nullptr; };
+  if (!hand()) return false;
+  // Hands off the screen until the hand comes (it waits for a quiet spell).
+  const int wait = static_cast<int>((hand()->idleSeconds + 1.0f) / kFrame);
+  for (int i = 0; i < wait && !done() && hand() && hand()->shownStep() < 0; ++i) frame();
+  game::HintHand* hint = hand();
+  if (done() || !hint || hint->shownStep() < 0) return false;
+  const Camera& cam = world::viewCamera();
+  const float w = world::screenWidth(), h = world::screenHeight();
+  std::vector<Vec2> points;
+  for (const Vec2& v : hint->path()) points.push_back(cam.viewToScreen(v, w, h));
+  if (points.empty()) return false;
+  ++report_.hintsFollowed;
+  if (points.size() == 1) {
+    tapAt(points.front());
+    return true;
+  }
+  // The drag runs through every point of the gesture (a sweep over the seams still open).
+  runner_.host().pointerDown(points.front());
+  frame();
+  for (std::size_t k = 1; k < points.size() && !done(); ++k) {
+    const Vec2 a = points[k - 1], b = points[k];
+    constexpr int kLegFrames = 20;
+    for (int i = 1; i <= kLegFrames && !done(); ++i) {
+      const float t = static_cast<float>(i) / kLegFrames;
+      runner_.host().pointerMove({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+      frame();
+    }
+  }
+  runner_.host().pointerUp();
+  frame();
+  return true;
 }
 
 void Monkey::launch() {
@@ -223,6 +358,14 @@ void Monkey::idle(int frames) {
 void Monkey::act() {
   ++report_.actions;
   auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); };
+  if (grownUp()) return;
+  if (anyUnseen()) {
+    if (framesInScene_ * kFrame > options_.boredSeconds && between(0, 999) < options_.boredBackPerMille) {
+      backKey();
+      return;
+    }
+    if (between(0, 999) < options_.followHintPerMille && followHint()) return;
+  }
   // Out of a thousand actions: taps, drags, holds and double taps, now and then a pause, and the
   // back key rarely (it leaves a building scene at once, as a phone's back key does).
   const int roll = between(0, 999);

@@ -6,6 +6,10 @@
 // of trouble: no scene change for a long time while it keeps playing (a pop-up opening
 // counts as a way on), the live objects or the memory growing from one visit of a scene to
 // the next. Crashes and sanitizer reports end the process by themselves.
+// Now and then a grown-up steps in: at a parental gate they type the right answer, and in the
+// grown-ups' panel behind it they choose a play-time limit. While some of the scenes it was
+// told about are still unseen, the child now and then waits for the game's hint hand and does
+// what it shows, which leads on through the building scenes towards the ones not yet seen.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +35,29 @@ struct Options {
   // would, instead of counting as stuck.
   std::vector<std::string> restScenes{"TrainsSleeping"};
   double restSeconds = 60;
+  // Every scene the run should reach (the scene files' names); empty: no such check. With
+  // requireEveryScene, a run that ends with one of them unseen fails, naming them.
+  std::vector<std::string> everyScene;
+  bool requireEveryScene = false;
+  // Out of a thousand actions while a parental gate shows: a grown-up answers it right.
+  int grownUpPerMille = 150;
+  // The buttons a grown-up chooses from in the panel behind the gate (the play-time limits):
+  // the first while restScenes[0] has not been seen yet (so the limit comes about), then any.
+  std::vector<std::string> grownUpChoices{"Limit10", "Limit20", "Limit30", "LimitOff"};
+  // Beside the choices: the button that closes their panel, which the grown-up taps after.
+  std::string grownUpCloses = "CloseButton";
+  // The button that opens the grown-ups' gate (the gear on the main menu): while restScenes[0]
+  // has not been seen yet, a grown-up in the room taps it themselves, out of a thousand
+  // actions this often, and answers the gate.
+  std::string grownUpOpens = "GrownUpsButton";
+  int grownUpOpensPerMille = 500;
+  // Out of a thousand actions while a scene of everyScene is unseen: wait for the hint hand
+  // and follow it.
+  int followHintPerMille = 200;
+  // While a scene of everyScene is unseen, a child who has been in one scene this long gets
+  // bored: out of a thousand actions this often, the back key (the way home from a play scene).
+  double boredSeconds = 180;
+  int boredBackPerMille = 30;
   // Called with a line of progress now and then (every played minute); may be empty.
   std::function<void(const std::string&)> progress;
 };
@@ -48,6 +75,9 @@ struct Report {
   long actions = 0;
   std::map<std::string, SceneTime> scenes;
   std::size_t firstQuarterPeakBytes = 0, peakBytes = 0;
+  std::vector<std::string> unseen;  // scenes of Options::everyScene never visited
+  int grownUpAnswers = 0;  // gates a grown-up passed
+  int hintsFollowed = 0;   // gestures of the hint hand done
   std::string failure;     // empty when the monkey played its time through
   bool ok() const { return failure.empty(); }
 };
@@ -79,6 +109,12 @@ class Monkey {
   void holdAt(Vec2 p, int frames);
   void backKey();
   void idle(int frames);
+  // The grown-up's turn, when there is one to take: true when they did something.
+  bool grownUp();
+  // Waits for the hint hand and does its gesture: true when it showed one.
+  bool followHint();
+  bool anyUnseen() const;
+  bool seen(const std::string& scene) const { return report_.scenes.contains(scene); }
   int liveObjects() const;
   int openPopUps() const;
 
@@ -91,6 +127,9 @@ class Monkey {
   int framesInScene_ = 0;
   int popUps_ = 0;
   double nextProgress_ = 60;
+  bool grownUpOpened_ = false;  // a grown-up just opened a gate, to answer it next
+  int grownUpChoosing_ = 0;     // actions left while the grown-up who passed a gate stays
+  bool limitSet_ = false;  // a grown-up chose one of grownUpChoices in this run
 };
 
 }  // namespace ll::monkey

@@ -67,7 +67,15 @@ std::vector<Layer> layersOf(const GameObject& root, int n, const TrainLook& look
 
 }  // namespace
 
-int PaintedTrainPicture::shownTrain() const { return train >= 1 && train <= kTrainCount ? train : chosenTrainIndex() + 1; }
+int PaintedTrainPicture::shownTrain() const {
+  if (train >= 1 && train <= kTrainCount) return train;
+  if (train == -1) {
+    const SettingsStore* store = services().settings;
+    const int last = store ? store->getInt(kLastTrainRiddenKey) : 0;
+    return last >= 1 && last <= kTrainCount ? last : 0;
+  }
+  return chosenTrainIndex() + 1;
+}
 
 void PaintedTrainPicture::start() {
   const SettingsStore* store = services().settings;
@@ -78,7 +86,9 @@ void PaintedTrainPicture::start() {
   const std::vector<Layer> parts = layersOf(*root, n, *look);
   if (parts.empty()) return;
   GameObject& self = object();
-  if (GameObject* p = plain.get()) {
+  for (const ObjectRef& ref : plain) {
+    GameObject* p = ref.get();
+    if (!p) continue;
     bool inside = false;
     for (const GameObject* at = self.parent(); at && !inside; at = at->parent()) inside = at == p;
     if (!inside) {
@@ -108,6 +118,7 @@ void PaintedTrainPicture::start() {
       img.image = l.sprite->image;
       img.color = c;
       img.size = size * k;
+      img.flipX = flip;
     }
   }
   painted_ = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/base/math.h"
 #include "platform/scene/script_registry.h"
 
@@ -15,23 +17,23 @@ namespace ll::game {
 class PaintedTrainPicture final : public Script<PaintedTrainPicture> {
  public:
   static constexpr std::string_view kName = "PaintedTrainPicture";
-  int train = 0;  // 1 ... 4; 0 is the chosen train
+  int train = 0;  // 1 ... 4; 0 is the chosen train; -1 the last train ridden (none: plain)
   ObjectRef layers;
-  // The plain picture: hidden; when this object is inside it, only its Sprite or Image is
+  // The plain pictures: hidden; one this object is inside has only its Sprite or Image
   // switched off, so its children (this one among them) stay.
-  ObjectRef plain;
+  std::vector<ObjectRef> plain;
   float scale = 1;  // the painted train's size against the decoration's
-  // UI pictures (under a canvas) or sprites; sprites add their layer's order to sortingOrder,
-  // and `mirror` turns them to face right as the plain pictures do (the decoration's face left).
+  // UI pictures (under a canvas) or sprites; sprites add their layer's order to sortingOrder.
   bool sprites = false;
   int sortingOrder = 0;
+  // Mirrors the train to face right, as the plain pictures do (the decoration's face left).
   bool mirror = false;
   Color tint{1, 1, 1, 1};  // times each layer's colour (the sleeping shed dims its trains)
 
   void start() override;
   // Whether a painted train is drawn (for tests and scenarios).
   bool painted() const { return painted_; }
-  // The train shown: `train`, or the chosen one.
+  // The train shown: `train`, the chosen one, or the last one ridden (0 when none was).
   int shownTrain() const;
 
  private:

@@ -26,6 +26,9 @@ struct TrainLook {
   bool operator==(const TrainLook&) const = default;
 };
 
+// The stored key of the last train ridden (1 ... 4), which the main menu's passing train shows.
+inline constexpr const char* kLastTrainRiddenKey = "LastTrainRidden";
+
 // The stored keys of train n's look: "TrainLook<n>.colour", ".tyres", ".decals".
 std::string trainLookKey(int train, std::string_view part);
 

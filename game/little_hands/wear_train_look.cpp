@@ -25,6 +25,8 @@ void WearTrainLook::start() {
   const SettingsStore* store = services().settings;
   const std::optional<TrainLook> kept =
       c >= 1 && c <= kTrainCount && store ? storedTrainLook(*store, c) : std::nullopt;
+  if (SettingsStore* s = services().settings; s && c >= 1 && c <= kTrainCount && s->getInt(kLastTrainRiddenKey) != c)
+    s->setInt(kLastTrainRiddenKey, c);
   setActive(look, kept.has_value());
   if (!kept) return;
   for (const ObjectRef& p : plain) setActive(p, false);

@@ -162,9 +162,10 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
   commands_.push_back(cmd);
 }
 
-void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c) {
+void SdlRenderer::pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
+                             SDL_RendererFlip flip) {
   const std::size_t before = commands_.size();
-  push(tex, dst, angle, SDL_FLIP_NONE, c, true);
+  push(tex, dst, angle, flip, c, true);
   if (angle == 0 || commands_.size() == before) return;
   DrawCommand& cmd = commands_.back();
   cmd.hasPivot = true;
@@ -411,7 +412,7 @@ void SdlRenderer::addImage(const Frame& f, const Image& image) {
   const std::size_t before = commands_.size();
   dst.w *= fill;
   // World angles turn counter-clockwise with y up; SDL turns clockwise with y down.
-  pushTurned(tex, dst, -image.angle(), centre, color);
+  pushTurned(tex, dst, -image.angle(), centre, color, image.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
   // Filled from the left: the picture is cut at the same fraction as the rectangle.
   if (fill < 1 && commands_.size() > before && tex) {
     SDL_Rect& src = commands_.back().src;

@@ -125,7 +125,8 @@ class SdlRenderer {
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
   // A UI quad turned with its element about the centre of the element's whole rectangle.
-  void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c);
+  void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
+                  SDL_RendererFlip flip = SDL_FLIP_NONE);
   void execute();
 
   SDL_Renderer* sdl_;

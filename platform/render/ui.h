@@ -57,6 +57,7 @@ class Image final : public ComponentOf<Image, UiElement> {
   Color color;
   bool touchTarget = false;     // swallows touches over it
   bool preserveAspect = false;
+  bool flipX = false;           // drawn mirrored left to right (a picture made facing the other way)
   std::string_view typeName() const override { return "Image"; }
   Color* tintColor() override { return &color; }
   float fillAmount() const { return fill_; }

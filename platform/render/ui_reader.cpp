@@ -66,6 +66,7 @@ void registerRenderComponentReaders() {
     ctx.read("color", i.color);
     ctx.read("touchTarget", i.touchTarget);
     ctx.read("preserveAspect", i.preserveAspect);
+    ctx.read("flipX", i.flipX);
     float fill = i.fillAmount();
     ctx.read("fillAmount", fill);
     i.setFillAmount(fill);

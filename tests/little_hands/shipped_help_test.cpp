@@ -15,6 +15,9 @@
 #include "game/little_hands/grown_up_choices.h"
 #include "game/little_hands/hint_hand.h"
 #include "game/little_hands/hold_home_button.h"
+#include "game/little_hands/painted_train_picture.h"
+#include "game/little_hands/train_look.h"
+#include "game/state/game_manager.h"
 #include "platform/scene/scene_file.h"
 #include "support/engine_fixture.h"
 
@@ -111,6 +114,38 @@ TEST_F(ShippedHelp, TheLoadingScreenGuardsThePlayTimeAndTheMenuOpensTheCorner) {
     if (b->object().parent() == c.panel.get() || &b->object() == c.button.get()) {
       EXPECT_GE(std::min(b->size.x, b->size.y), kMinTouch) << b->object().name();
     }
+}
+
+// Every painted picture in the shipped scenes finds the layered train and draws, for every
+// train and the last option of each group, layers of a real size in place of the plain train.
+TEST_F(ShippedHelp, EveryPaintedPictureDrawsTheLayeredTrainForEveryTrain) {
+  for (int t = 1; t <= 4; ++t) game::storeTrainLook(settings, t, {9, 9, 9});
+  host.useScenes(fileSceneProvider({kScenes, &assets}));
+  int pictures = 0;
+  for (const char* name : {"SelectionScene", "TrainsSleeping", "MainMenu", "TrainTrack", "MiniFinalScene"}) {
+    for (int chosen = 1; chosen <= 4; ++chosen) {
+      SCOPED_TRACE(std::string(name) + ", train " + std::to_string(chosen));
+      game::GameManager::carColorrr = chosen;
+      settings.setInt(game::kLastTrainRiddenKey, chosen);
+      world::loadScene(name);  // as the game opens scenes
+      host.frame();
+      ASSERT_EQ(world::sceneName(), name);
+      const auto painted = all<game::PaintedTrainPicture>();
+      ASSERT_FALSE(painted.empty());
+
+      for (const game::PaintedTrainPicture* p : painted) {
+        if (!p->object().activeInHierarchy()) continue;  // another train's holder
+        ++pictures;
+        EXPECT_TRUE(p->painted()) << p->object().name();
+        EXPECT_GE(p->object().childCount(), 4u) << "body, paint, wheels, sticker";
+        for (const auto& layer : p->object().children()) {
+          const Vec2 size = layer->get<Image>() ? layer->get<Image>()->size : layer->get<Sprite>()->size;
+          EXPECT_GT(size.x * size.y, 0.0f) << layer->name();
+        }
+      }
+    }
+  }
+  EXPECT_GE(pictures, 4 * 4 + 4 + 4 + 4 + 4);
 }
 
 TEST(ShippedLook, TheDecorationAndTheRideShowTheOneLayeredTrainPrefab) {

@@ -258,7 +258,7 @@ TEST_F(Look, APaintedPictureDrawsTheTrainsLayersInPlaceOfThePlainOne) {
     auto& p = holder.addComponent<game::PaintedTrainPicture>();
     p.train = train;
     p.layers = ObjectRef(&layers);
-    p.plain = ObjectRef(&plain);
+    p.plain = {ObjectRef(&plain)};
     p.scale = 0.5f;
     p.sprites = sprites;
     p.mirror = sprites;

@@ -1,11 +1,13 @@
 // The monkey player on small scenes built in code: it plays its time through and relaunches
 // after a quit, plays the same game from the same seed, and stops on a dead end (unless a
-// pop-up keeps opening there, or the stop is by design) and on objects that pile up.
+// pop-up keeps opening there, or the stop is by design) and on objects that pile up; a grown-up
+// passes a gate now and then and sets a limit, and a run told to reach every scene says which it missed.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/monkey/monkey.h"
+#include "game/flow/shell/parental_gate.h"
 #include "platform/loop/world.h"
 #include "platform/render/ui.h"
 #include "platform/scene/behaviour.h"
@@ -44,7 +46,34 @@ Button& button(GameObject& canvas, const std::string& name, float x, std::functi
 struct World {
   std::string second = "Second";  // where the menu's Go button leads
   bool leak = false;
+  bool grownUps = false;  // the menu has a grown-ups' gear: gate, then Limit10 to the sleeping trains
 };
+
+// The gear, its gate (three digits on a pad) and, behind it, a panel whose Limit10 sends the
+// game to the sleeping trains.
+void grownUpsCorner(GameObject& ui) {
+  GameObject& gateObj = ui.createChild("Gate");
+  gateObj.createChild("Question").addComponent<Text>();
+  auto& gate = gateObj.addComponent<game::ParentalGate>();
+  gate.question = Ref<Text>(gateObj.find("Question")->get<Text>());
+  for (int d = 0; d < 10; ++d) {
+    GameObject& key = gateObj.createChild("Key" + std::to_string(d));
+    key.setLocalPosition({-4.5f + d, -2, 0});
+    Button& b = key.addComponent<Button>();
+    b.size = {0.9f, 0.9f};
+    b.addListener([g = Ref<game::ParentalGate>(&gate), d] {
+      if (auto* p = g.get()) p->Digit(d);
+    });
+  }
+  gateObj.setActive(false);
+  GameObject& panel = ui.createChild("Panel");
+  button(panel, "Limit10", -3, [] { world::loadScene("TrainsSleeping"); }).size = {1, 1};
+  button(panel, "CloseButton", 3, [p = ObjectRef(&panel)] { setActive(p, false); }).size = {1, 1};
+  panel.setActive(false);
+  button(ui, "GrownUpsButton", 6, [g = Ref<game::ParentalGate>(&gate), p = ObjectRef(&panel)] {
+    if (auto* gp = g.get()) gp->ask([p] { setActive(p, true); });
+  }).size = {1, 1};
+}
 
 // "MainMenu" (the monkey's scene 0): Go leads on. "Second": Home back, Quit ends the app.
 // "DeadEnd": nothing leads out; its Lose button opens a pop-up that closes by itself.
@@ -57,6 +86,7 @@ SceneProvider scenes(const World& w) {
     if (name == "MainMenu") {
       const std::string to = w.second;
       button(ui, "Go", 0, [to] { world::loadScene(to); });
+      if (w.grownUps) grownUpsCorner(ui);
       if (w.leak) s->createRoot("Leak").addComponent<KeepsObjects>();
     } else if (name == "Second") {
       button(ui, "Home", -4, [] { world::loadScene("MainMenu"); });
@@ -75,13 +105,15 @@ SceneProvider scenes(const World& w) {
   };
 }
 
-Report play(const World& w, std::uint64_t seed, double minutes, double stuckMinutes = 10) {
+Report play(const World& w, std::uint64_t seed, double minutes, double stuckMinutes = 10,
+            std::function<void(Options&)> tune = {}) {
   MemorySettings settings;
   scenario::ScenarioRunner runner(scenario::RunnerOptions{scenes(w), &settings});
   Options o;
   o.seed = seed;
   o.playSeconds = minutes * 60;
   o.stuckSeconds = stuckMinutes * 60;
+  if (tune) tune(o);
   return Monkey(runner, o).play();
 }
 
@@ -117,6 +149,28 @@ TEST(Monkey, FailsWhereNothingLeadsOnButAPopUpCountsAsAWayOn) {
 TEST(Monkey, FailsWhenObjectsPileUpAcrossVisits) {
   const Report r = play({.leak = true}, 5, 30);
   EXPECT_EQ(r.failure.rfind("objects grow: ", 0), 0u) << r.failure;
+}
+
+TEST(Monkey, AGrownUpPassesTheGateAndSetsALimitSoTheSleepingTrainsAreReached) {
+  const auto everyScene = [](Options& o) {
+    o.everyScene = {"MainMenu", "Second", "TrainsSleeping"};
+    o.requireEveryScene = true;
+  };
+  for (std::uint64_t seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    const Report r = play({.grownUps = true}, seed, 20, 10, everyScene);
+    EXPECT_TRUE(r.ok()) << r.failure;
+    EXPECT_GE(r.grownUpAnswers, 1);
+    EXPECT_TRUE(r.scenes.contains("TrainsSleeping"));
+  }
+  // Without grown-ups a child's taps do not pass the gate, and the run says what it missed.
+  const Report alone = play({.grownUps = true}, 1, 20, 10, [&](Options& o) {
+    everyScene(o);
+    o.grownUpPerMille = 0;
+    o.grownUpOpensPerMille = 0;
+  });
+  EXPECT_EQ(alone.failure, "scenes never reached in 20.0 min: TrainsSleeping");
+  EXPECT_EQ(alone.unseen, std::vector<std::string>{"TrainsSleeping"});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every shipped scene on the screen shapes children hold, from a 21 : 9 phone to a 4 : 3 tablet:
 // scene art reaches every edge of the picture (no bar, no backdrop cut short), and every touch
-// target, pop-ups' included, lies wholly on screen and clear of the advert banner.
+// target, pop-ups' included, lies wholly on screen and, where the scene shows the advert
+// banner, clear of it.
 #include <cstdlib>
 #include <string>
 
@@ -60,11 +61,11 @@ class ScreenFill : public EngineFixture {
     return "";
   }
 
-  // Every screen-fixed touch target of the scene, shown or not, that is off screen or under the
-  // banner: buttons, and the cards that swallow touches.
-  static std::string misplacedTargets(float w, float h) {
+  // Every screen-fixed touch target of the scene, shown or not, that is off screen or (with the
+  // banner up) under the banner: buttons, and the cards that swallow touches.
+  static std::string misplacedTargets(float w, float h, bool banner) {
     const Camera& cam = world::viewCamera();
-    const HouseAds::Rect banner = HouseAds::bannerRect(w, h);
+    const HouseAds::Rect band = HouseAds::bannerRect(w, h);
     std::string out;
     world::visitAll([&](GameObject& o) {
       for (const auto& c : o.components()) {
@@ -76,7 +77,8 @@ class ScreenFill : public EngineFixture {
         const Vec2 a = cam.viewToScreen({b.min.x, b.max.y}, w, h), z = cam.viewToScreen({b.max.x, b.min.y}, w, h);
         const float slack = 0.5f;
         const bool onScreen = a.x >= -slack && a.y >= -slack && z.x <= w + slack && z.y <= h + slack;
-        const bool underBanner = a.x < banner.x + banner.w && z.x > banner.x && a.y < banner.y + banner.h && z.y > banner.y;
+        const bool underBanner =
+            banner && a.x < band.x + band.w && z.x > band.x && a.y < band.y + band.h && z.y > band.y;
         if (!onScreen || underBanner)
           out += " " + pathOf(o) + (onScreen ? " (under the banner)" : " (off screen)");
         break;
@@ -98,10 +100,15 @@ TEST_F(ScreenFill, EverySceneShowsArtToEveryEdgeAndItsTouchTargetsOnScreenClearO
     for (const char* scene : kScenes) {
       const std::string label = std::string(scene) + " at " + std::to_string(shape.w) + " x " + std::to_string(shape.h);
       SCOPED_TRACE(label);
+      ads.hideBanner();  // as the loading screen does before the next scene; a scene shows it again
       world::loadScene(scene);
       host.frame();
       ASSERT_EQ(world::sceneName(), scene);
       host.seconds(2.5);  // the fade in is over
+      const bool banner = ads.bannerShown();
+      if (std::string(scene) == "MainMenu" || std::string(scene) == "SelectionScene") {
+        EXPECT_TRUE(banner) << "the banner is up here";
+      }
       Camera* cam = world::mainCamera();
       ASSERT_NE(cam, nullptr);
       const Color background = cam->background;
@@ -109,7 +116,7 @@ TEST_F(ScreenFill, EverySceneShowsArtToEveryEdgeAndItsTouchTargetsOnScreenClearO
       r.drawFrame();
       cam->background = background;
       EXPECT_EQ(firstGap(r), "") << "a bar or the clear colour at the picture's edge";
-      EXPECT_EQ(misplacedTargets(static_cast<float>(shape.w), static_cast<float>(shape.h)), "");
+      EXPECT_EQ(misplacedTargets(static_cast<float>(shape.w), static_cast<float>(shape.h), banner), "");
       if (shots) r.writePng(std::string(shots) + "/" + scene + "_" + std::to_string(shape.w) + "x" + std::to_string(shape.h) + ".png");
     }
   }
