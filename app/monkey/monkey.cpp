@@ -130,7 +130,8 @@ bool Monkey::grownUp() {
     if (game::ParentalGate* g = o.get<game::ParentalGate>(); g && g->showing()) gate = g;
   });
   if (!gate && limitFirst && !limitSet_ && !options_.grownUpOpens.empty()) {
-    // No limit yet: a grown-up opens their corner to set one.
+    // No limit yet: a grown-up opens their corner to set one, or, away from it, now and then
+    // takes the child back towards it (the back key leads home, and from there to the menu).
     GameObject* opener = nullptr;
     world::visitAll([&](GameObject& o) {
       if (!opener && o.name() == options_.grownUpOpens && takesTouch(o)) opener = &o;
@@ -138,6 +139,17 @@ bool Monkey::grownUp() {
     if (opener && chance(options_.grownUpOpensPerMille)) {
       tapAt(world::screenPointOf(*opener));
       grownUpOpened_ = true;
+      return true;
+    }
+    if (!opener && report_.playedSeconds > options_.grownUpSeeksAfterSeconds && chance(options_.grownUpSeeksPerMille)) {
+      // Back, scene by scene (each hop may pass a loading screen), until the corner shows.
+      for (int hop = 0; hop < 3 && !done(); ++hop) {
+        backKey();
+        idle(static_cast<int>(7.0 / kFrame));
+        bool found = false;
+        world::visitAll([&](GameObject& o) { found = found || (o.name() == options_.grownUpOpens && takesTouch(o)); });
+        if (found) break;
+      }
       return true;
     }
   }

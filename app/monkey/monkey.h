@@ -51,6 +51,11 @@ struct Options {
   // actions this often, and answers the gate.
   std::string grownUpOpens = "GrownUpsButton";
   int grownUpOpensPerMille = 500;
+  // Elsewhere, after this much play with no limit set, out of a thousand actions this often
+  // the grown-up takes the child back to it: the back key, scene by scene (home, then the main
+  // menu), up to three times.
+  double grownUpSeeksAfterSeconds = 120;
+  int grownUpSeeksPerMille = 20;
   // Out of a thousand actions while a scene of everyScene is unseen: wait for the hint hand
   // and follow it.
   int followHintPerMille = 200;

@@ -62,7 +62,9 @@ TEST(ShippedTexts, EveryLanguageHasEveryKeyAndEachDigitAWordOfItsOwn) {
       words.push_back(w);
     }
     for (const std::string& k : keys) EXPECT_FALSE(t.get(code, k).empty()) << code << ": " << k << " is empty";
-    if (code != "en") EXPECT_NE(t.get(code, "notice.message"), t.get("en", "notice.message")) << code << " is not translated";
+    if (code != "en") {
+      EXPECT_NE(t.get(code, "notice.message"), t.get("en", "notice.message")) << code << " is not translated";
+    }
     EXPECT_NE(t.get(code, "loading.percent").find("{percent}"), std::string::npos) << code;
   }
 }
