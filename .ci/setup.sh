@@ -31,7 +31,20 @@ if ((${#missing[@]})); then
 fi
 
 # The browser build's toolchain and libraries (cached in build-web/; LL_NO_WEB=1 skips them).
+# If they cannot be set up, the desktop game still can: a warning here, and the browser test
+# (.ci/web.sh test) fails with the reason, kept in build-web/setup-web.failed.
 if [ "$play" -eq 0 ] && [ "${LL_NO_WEB:-0}" != "1" ]; then
-  bash "$(dirname "$0")/setup-web.sh" || echo "setup: WARNING: the browser toolchain could not be set up;" \
-    "the browser test will be skipped (see the lines above)" >&2
+  web=$(cd "$(dirname "$0")/.." && pwd)/build-web
+  mkdir -p "$web"
+  rm -f "$web/setup-web.failed"
+  set +e
+  bash "$(dirname "$0")/setup-web.sh" 2>&1 | tee "$web/setup-web.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  if [ "$status" -ne 0 ]; then
+    { echo "bash .ci/setup-web.sh failed (exit $status); its last lines:"; tail -n 15 "$web/setup-web.log"; } \
+      > "$web/setup-web.failed"
+    echo "setup: WARNING: the browser toolchain could not be set up (see above); the browser test" \
+      "will fail until it is (LL_NO_WEB=1 leaves the browser build out)" >&2
+  fi
 fi

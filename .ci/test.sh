@@ -18,10 +18,10 @@ if [ "${1:-}" != "--no-sanitizers" ]; then
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 fi
 
-# The browser build in headless chromium, when .ci/setup-web.sh has installed its toolchain.
-if command -v emcmake >/dev/null && command -v chromium >/dev/null && [ -f build-web/deps/prefix/.built-v1 ] &&
-   [ -d build-web/node/node_modules/puppeteer-core ]; then
-  bash .ci/web.sh test
+# The browser build in headless chromium (docs/browser.md). Without its toolchain this fails and
+# says what is missing; only an explicit LL_NO_WEB=1 leaves it out.
+if [ "${LL_NO_WEB:-0}" = "1" ]; then
+  echo "browser test SKIPPED: LL_NO_WEB=1 leaves the browser build out"
 else
-  echo "browser test SKIPPED: its toolchain is not installed (bash .ci/setup-web.sh installs it)"
+  bash .ci/web.sh test
 fi

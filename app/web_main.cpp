@@ -7,11 +7,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop_input.h"
@@ -86,6 +90,7 @@ struct Game {
   ll::WebReachability reachability;
   std::unique_ptr<ll::HouseAds> ads;
   std::unique_ptr<ll::AssetCatalog> catalog;
+  ll::SceneLoadOptions sceneOptions;
   std::unique_ptr<ll::DesktopInput> input;
   Uint64 last = 0;
   long frame = 0;
@@ -93,6 +98,9 @@ struct Game {
   bool contextRestored = false;
   bool backPending = false;
   bool skipTime = false;
+  // The scene the game opens with: the main menu, or for benchmarks and tests the one named by
+  // "?scene=NAME" in the page's address.
+  std::string firstScene = kFirstScene;
   // What one frame costs on this device, from the frame after the first: count, sum, largest.
   long timedFrames = 0;
   double frameMsSum = 0, frameMsMax = 0;
@@ -116,11 +124,13 @@ EM_BOOL onContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-// Makes the window, its SDL renderer and everything drawn with it; again after a lost WebGL
-// context, when every GL object is gone. Deleting a GL context also removes every event
-// handler on its canvas (SDL's touch and mouse ones, and ours), so the window is made anew
-// too, which registers SDL's again.
-bool makeWindowAndRenderer(Game& g) {
+// Makes the window, its SDL renderer and everything drawn with it, with the pictures of the
+// named scene (the others are loaded when a scene names them, and let go when the next does
+// not: the browser's memory holds one scene's pictures); again after a lost WebGL context,
+// when every GL object is gone. Deleting a GL context also removes every event handler on its
+// canvas (SDL's touch and mouse ones, and ours), so the window is made anew too, which
+// registers SDL's again.
+bool makeWindowAndRenderer(Game& g, std::string_view scene) {
   if (g.ads) g.ads->detach();
   g.renderer.reset();
   if (g.sdl) SDL_DestroyRenderer(g.sdl);
@@ -131,7 +141,9 @@ bool makeWindowAndRenderer(Game& g) {
   if (!g.window) return fail(std::string("no window: ") + SDL_GetError());
   g.sdl = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!g.sdl) return fail(std::string("no renderer: ") + SDL_GetError());
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir);
+  const std::set<std::string, std::less<>> pictures = ll::picturesNamedIn(scene, g.sceneOptions);
+  ll::PictureDecodeJob decode(kAssetDir / "art", {pictures.begin(), pictures.end()});
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir, &decode);
   if (!built.renderer) return fail(built.error);
   g.renderer = std::move(built.renderer);
   if (g.ads) g.ads->attach(*g.renderer);
@@ -162,7 +174,9 @@ std::vector<std::string> browserLanguages() {
 }
 
 bool start(Game& g) {
-  if (!makeWindowAndRenderer(g)) return false;
+  g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
+  g.sceneOptions = ll::SceneLoadOptions{kScenesDir, g.catalog.get()};
+  if (!makeWindowAndRenderer(g, g.firstScene)) return false;
 
   const std::vector<std::string> soundErrors = ll::soundBank().loadFolder((kAssetDir / "sounds").string());
   if (!soundErrors.empty()) {
@@ -181,9 +195,12 @@ bool start(Game& g) {
   ll::game::loadTextTables(kAssetDir);
   ll::resetRunState();
   ll::installPhysics();
-  g.catalog = std::make_unique<ll::AssetCatalog>(ll::AssetCatalog::fromFolder(kAssetDir));
-  ll::engine().setSceneProvider(ll::fileSceneProvider(ll::SceneLoadOptions{kScenesDir, g.catalog.get()}));
-  ll::engine().loadScene(kFirstScene);
+  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(g.sceneOptions)](std::string_view name) {
+    game->renderer->preparePictures(ll::picturesNamedIn(name, game->sceneOptions));
+    return files(name);
+  });
+  ll::engine().loadScene(g.firstScene);
   g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
   g.last = SDL_GetPerformanceCounter();
   return true;
@@ -219,7 +236,7 @@ void frame(void*) {
     // host's finger tracking starts afresh.
     ll::engine().input().feedPointer(false, ll::engine().input().pointerPosition());
     g.input = std::make_unique<ll::DesktopInput>(ll::engine().input());
-    if (!makeWindowAndRenderer(g)) {
+    if (!makeWindowAndRenderer(g, ll::engine().sceneName())) {
       emscripten_cancel_main_loop();
       return;
     }
@@ -240,8 +257,8 @@ void frame(void*) {
   if (g.frame == 0 || g.skipTime || dt > kResumeGapSeconds) dt = 0;
   g.skipTime = false;
   ll::engine().frame(dt);
-  if (g.frame == 0 && ll::engine().sceneName() != kFirstScene) {
-    fail(std::string("the scene ") + kFirstScene + " did not load (see above)");
+  if (g.frame == 0 && ll::engine().sceneName() != g.firstScene) {
+    fail("the scene " + g.firstScene + " did not load (see above)");
     emscripten_cancel_main_loop();
     return;
   }
@@ -270,6 +287,24 @@ double toCss(ll::Vec2 p, int axis) {
 
 }  // namespace
 
+// The drawing buffer's density: SDL sizes the canvas's buffer as its CSS size times this (and
+// asks again on every resize). A phone's full density (2.6 and more) costs many pixels that no
+// one can see: the pictures are made at 100 px a unit and the view is 15 x 10 units, so a
+// buffer denser than that only blows them up, and past 2 buffer pixels a CSS pixel the edges
+// look no sharper. The buffer is the device's density capped at both, and never under 1.
+// This definition takes the place of emscripten's own, which returns devicePixelRatio as is.
+extern "C" double emscripten_get_device_pixel_ratio(void) {
+  constexpr double kMaxDensity = 2.0;
+  constexpr double kArtPixelsPerUnit = 100.0;
+  constexpr double kViewUnitsWide = 15.0, kViewUnitsHigh = 10.0;
+  const double device = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double cssPerUnit = std::min(cssW / kViewUnitsWide, cssH / kViewUnitsHigh);
+  const double artDensity = cssPerUnit > 0 ? kArtPixelsPerUnit / cssPerUnit : kMaxDensity;
+  return std::max(1.0, std::min({device, kMaxDensity, artDensity}));
+}
+
 // The page calls these (web/index.html).
 extern "C" {
 // The browser's back gesture: the game's back key.
@@ -287,6 +322,11 @@ EMSCRIPTEN_KEEPALIVE double ll_web_frame_ms(int which) {
   game->timedFrames = 0;
   game->frameMsSum = game->frameMsMax = 0;
   return 0;
+}
+// The wasm heap: 0 its size in bytes (it grows and never shrinks), 1 the bytes allocated now.
+EMSCRIPTEN_KEEPALIVE double ll_web_heap_bytes(int which) {
+  if (which == 0) return EM_ASM_DOUBLE({ return HEAP8.length; });
+  return static_cast<double>(mallinfo().uordblks);
 }
 // For the browser test: the open scene's name, and where an object (a scenario path such as
 // "UI/PlayButton") is on the canvas, in CSS pixels from its top left corner (axis 0: x, 1: y);
@@ -326,6 +366,15 @@ int main() {
     return 1;
   }
   game = new Game();  // lives as long as the page
+  // Only a plain scene name (letters) is taken from the address, never a path.
+  char asked[41] = {};
+  EM_ASM({
+    var name = new URLSearchParams(location.search).get('scene');
+    if (name && /^[A-Za-z]{1,40}$/.test(name)) {
+      for (var i = 0; i < name.length; ++i) HEAPU8[$0 + i] = name.charCodeAt(i);
+    }
+  }, asked);
+  if (asked[0] != 0) game->firstScene = asked;
   if (!start(*game)) return 1;
   emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
   return 0;

@@ -16,6 +16,9 @@ OUTER = LANE + WALL
 FACE = WALL - WT / 2
 A, S0, S1, M, F0, F1 = 4.0, 5.6, 11.6, 22.0, 23.9, 30.4
 JUNCTION = F1 - 1.4
+# The train's box (its top 0.6 above its centre) enters this zone with its centre at about 5.8,
+# the last height at which a deflector switched on ahead of it still guides it into its lane.
+CHANGE_ENDS = S0 + 0.9
 RESET = 26.0
 # The train starts on the lead-in; the camera keeps to the height of a point AHEAD units in
 # front of the train's centre (Train/CameraTarget). With the view's half-height of 5 the train
@@ -91,6 +94,9 @@ def half(o, which):
     # The junction zone of the next half, where the merge ends: it opens the change early, so
     # there are a few seconds to press before the switch.
     kids.append(trigger("Junction", [0, y(JUNCTION)], [1.2, 0.6]))
+    # Where the open change ends unused: the train's front is at the switch. A press later than
+    # this would switch the deflector on under the train and push it out between two lanes.
+    kids.append(trigger("ChangeEnds", [0, y(CHANGE_ENDS)], [1.2, 0.2]))
     # Pictures: the fixed track, and pale hints of the three ways through the switch.
     kids.append(rails("Rails", (0, y(0)), (0, y(S0 - TRAIN_HALF))))
     kids.append(rails("Rails", (0, y(S1 - TRAIN_HALF)), (0, y(F1))))
@@ -132,6 +138,9 @@ def segment():
     kids += half(0, "A") + half(HALF, "B")
     kids.append(trigger("SegmentMarker", [0, 8], [8.8, 0.5]))
     kids += [obstacle(*o) for o in OBSTACLES]
+    # Beside each obstacle, in both side lanes: passing it there earns a star (RideCheer).
+    for o in OBSTACLES:
+        kids += [trigger("Passed", [s * LANE, o[3]], [1.2, 0.6]) for s in (1, -1)]
     kids += scenery()
     return obj("Segment", None, [{"type": "RemoveBelowView", "reach": L, "margin": 12}], kids)
 
@@ -226,11 +235,14 @@ def scene():
             {"name": "TrainTurnRight", "loop": False, "length": 0.8, "tracks": [
                 {"path": "Holder", "property": "rotation.z", "keys": [[0, 0], [0.3, -15], [0.8, 0]]}]}]},
         {"type": "AudioSource", "clip": "whistle", "playOnStart": True, "volume": 0.8},
-        {"script": "triggerScript", "objName": "Junction"},
+        {"script": "triggerScript", "objName": "Junction", "closeName": "ChangeEnds"},
         {"script": "TrainTriggerScript", "gameOverPopUp": "UI/StopPopUp"},
         {"script": "ScriptTrigger", "objName": "SegmentMarker", "ColliderForInstantiate": "Templates/Segment"},
-        {"script": "LeanWithMotion", "Picture": "Train/Holder"}],
-        [holder, obj("CameraTarget", [0, AHEAD]),
+        {"script": "LeanWithMotion", "Picture": "Train/Holder"},
+        {"script": "RideCheer", "objName": "Passed", "popUp": "UI/StopPopUp", "burst": "Train/CheerBurst",
+         "bigStar": "UI/Stars/Big", "pips": ["UI/Stars/Pip%d" % i for i in range(PIPS)],
+         "popUpStars": ["UI/StopPopUp/Stars/Star%d" % i for i in range(PIPS)]}],
+        [holder, obj("CameraTarget", [0, AHEAD]), cheer_burst(),
          # A pointed front: whatever the train meets head-on, it meets a slanted face and slides
          # off to one side instead of stopping against it.
          obj("Nose", [0, 0.6], [{"type": "BoxCollider", "size": [0.7071, 0.7071]}], rot=45)]))
@@ -256,11 +268,37 @@ def scene():
         replay,
         ui_button("HomeButton", [1.9, -1.5], "button_home", [2.2, 2.2], {"clickSound": "pop", "onClick": call("Home")}),
         obj("Cheer", None, [{"type": "AudioSource", "clip": "sparkle", "playOnStart": True, "volume": 0.7}])], active=False)
+    popup["children"].insert(3, popup_stars())
+    ui.append(stars_counter())
     ui.append(popup)
     objs.append(obj("UI", None, [{"type": "Canvas"}], ui))
     objs.extend(little_hands())
     objs.append(obj("Fader", None, [{"script": "ScreenFader", "FadingTexture": "fade_black", "FadingSpeed": 0.8}]))
     return {"objects": objs}
+
+# The stars a ride can show; more are still counted (the big star has grown by then).
+PIPS = 10
+
+def cheer_burst():
+    """Stars bursting from the train as it passes an obstacle by another lane."""
+    return obj("CheerBurst", [0, 0.4], [{"type": "ParticleEmitter", "image": "particle_star", "duration": 0.6,
+        "bursts": [{"time": 0, "count": 18}], "lifetime": 0.8, "startSpeed": 3.2, "speedJitter": 1.4, "spread": 360,
+        "startSize": 0.45, "endSize": 0.1, "startColor": "#FFD34D", "endColor": [1, 1, 1, 0], "gravity": [0, -2],
+        "sortingOrder": 24, "maxParticles": 24, "randomRotation": True, "spin": 180}])
+
+def stars_counter():
+    """The ride's stars in the top right corner: a big star that grows with each star, and the
+    stars won so far in two rows of five beside it."""
+    pips = [obj("Pip%d" % i, [R(5.35 - 0.62 * (i % 5)), 4.2 if i < 5 else 3.58],
+                [{"type": "Image", "image": "badge_star", "size": [0.58, 0.58]}], active=False) for i in range(PIPS)]
+    big = obj("Big", [6.4, 3.9], [{"type": "Image", "image": "badge_star", "size": [1.1, 1.1]}])
+    return obj("Stars", None, None, [big] + pips)
+
+def popup_stars():
+    """The stars of the ride that stopped, in a row under the picture."""
+    w = 0.5
+    return obj("Stars", [0, -0.02], None, [obj("Star%d" % i, [R((i - (PIPS - 1) / 2) * 0.56), 0],
+               [{"type": "Image", "image": "badge_star", "size": [w, w]}], active=False) for i in range(PIPS)])
 
 def stop_trains():
     """The train that rode, on the happy-stop picture: facing right, nose to nose with the cow,

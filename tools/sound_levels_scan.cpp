@@ -8,7 +8,7 @@ namespace ll::tools {
 namespace {
 
 // Played by name from code at full volume (the scripts' own answers to a touch).
-const char* const kPlayedFromCode[] = {"boop", "tick", "hold_rise", "fanfare", "paint"};
+const char* const kPlayedFromCode[] = {"boop", "tick", "hold_rise", "fanfare", "paint", "ring_empty", "star_cheer"};
 
 void walk(const nlohmann::json& object, const std::string& where, const std::set<std::string>& sounds,
           std::map<SoundUse, std::string>& out) {

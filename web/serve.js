@@ -7,6 +7,10 @@
 // runs --compress), and a request finds FILE.gz beside FILE or gets FILE as it is.
 // A request that meets a fault (a file that cannot be read, or that vanishes) gets a 404 or a
 // 500 of its own; the server goes on serving the others.
+// Every answer carries validators (an ETag from the size and time of the bytes sent, and
+// Last-Modified) and asks to be checked again before reuse ("no-cache"): a later fetch of an
+// unchanged file (the service worker's install, a reload) costs a 304 with no body, and a new
+// build is seen at once.
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -148,6 +152,16 @@ async function respond(base, req, res) {
       }
     }
   }
+  // The compressed copy and the plain file are different bytes, so they carry different tags.
+  const tag = `"${chosen.stat.size.toString(16)}-${Math.floor(chosen.stat.mtimeMs).toString(16)}` +
+              `${chosen === plain ? "" : "-gz"}"`;
+  headers["ETag"] = tag;
+  headers["Last-Modified"] = new Date(Math.floor(chosen.stat.mtimeMs / 1000) * 1000).toUTCString();
+  if (notModified(req.headers, tag, chosen.stat.mtimeMs)) {
+    await chosen.handle.close().catch(() => {});
+    res.writeHead(304, headers).end();
+    return;
+  }
   headers["Content-Length"] = chosen.stat.size;
   if (req.method === "HEAD") {
     await chosen.handle.close().catch(() => {});
@@ -155,6 +169,20 @@ async function respond(base, req, res) {
     return;
   }
   streamBody(res, chosen, headers);
+}
+
+// Whether the browser's copy is still the file: If-None-Match names its tag (or "*"), or, without
+// If-None-Match, If-Modified-Since is no earlier than the file's time (to the second, as sent).
+function notModified(request, tag, mtimeMs) {
+  const match = request["if-none-match"];
+  if (match !== undefined) {
+    return match.split(",").some((t) => {
+      t = t.trim();
+      return t === "*" || t.replace(/^W\//, "") === tag;
+    });
+  }
+  const since = Date.parse(request["if-modified-since"] || "");
+  return Number.isFinite(since) && Math.floor(mtimeMs / 1000) * 1000 <= since;
 }
 
 // Starts serving; resolves with the server once it listens. port 0 picks a free port.

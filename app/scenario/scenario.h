@@ -21,6 +21,7 @@ enum class CommandKind {
   MoveTo,     // moveto PATH [N]
   Release,    // release
   Drag,       // drag PATH TO [N]
+  Swipe,      // swipe PATH left|right
   KeyBack,    // key back
   HoldBack,   // hold back N
   Online,     // online true|false
@@ -29,6 +30,8 @@ enum class CommandKind {
   Restart,    // restart
   Answer,     // answer PATH [wrong]
   Locale,     // locale NAME...
+  AdvertCards,  // advert cards true|false
+  AdvertClose,  // advert close
   ExpectActive,
   ExpectInactive,
   ExpectMissing,
@@ -51,6 +54,7 @@ enum class CommandKind {
   ExpectTimescale,
   ExpectSound,    // expect sound NAME
   ExpectNoSound,  // expect nosound NAME
+  ExpectAdvert,   // expect advert shown|gone
   Screenshot,
 };
 
@@ -78,7 +82,7 @@ struct Command {
   int count = 0;        // N: scene number, load target, frames, moveto/drag frames, hold, ads
   int intValue = 0;     // setting value; sorting order
   double x = 0, y = 0;  // seconds, fill, position, rotation, scale, alpha, timescale
-  bool flag = false;    // online, interactable, enabled
+  bool flag = false;    // online, interactable, enabled, advert cards, advert shown
   AdKind ad = AdKind::Init;
 };
 

@@ -227,6 +227,12 @@ const std::map<std::string, Form, std::less<>>& forms() {
       c.to = p.path("TO");
       c.count = p.more() ? p.integer("N", 1, kMaxFrames) : kDefaultDragFrames;
     });
+    add("swipe", CommandKind::Swipe, "swipe PATH left|right", [](LineParser& p, Command& c) {
+      c.path = p.path();
+      const std::string w = p.word("left or right");
+      if (w != "left" && w != "right") p.fail("expected left or right, not " + shown(w));
+      c.flag = w == "right";
+    });
     add("key", CommandKind::KeyBack, "key back", [](LineParser& p, Command&) {
       const std::string k = p.word("the key");
       if (k != "back") p.fail("unknown key " + shown(k) + " (the only key is back)");
@@ -250,6 +256,9 @@ const std::map<std::string, Form, std::less<>>& forms() {
       c.text = p.take("V").value;
     });
     add("restart", CommandKind::Restart, "restart", [](LineParser&, Command&) {});
+    add("advert cards", CommandKind::AdvertCards, "advert cards true|false",
+        [](LineParser& p, Command& c) { c.flag = p.boolean("the answer"); });
+    add("advert close", CommandKind::AdvertClose, "advert close", [](LineParser&, Command&) {});
     add("screenshot", CommandKind::Screenshot, "screenshot NAME", [](LineParser& p, Command& c) {
       c.path = p.word("NAME");
       if (!isSafeShotName(c.path))
@@ -343,6 +352,11 @@ const std::map<std::string, Form, std::less<>>& forms() {
         [](LineParser& p, Command& c) { c.x = p.number("V"); });
     add("expect sound", CommandKind::ExpectSound, "expect sound NAME",
         [](LineParser& p, Command& c) { c.path = p.word("NAME"); });
+    add("expect advert", CommandKind::ExpectAdvert, "expect advert shown|gone", [](LineParser& p, Command& c) {
+      const std::string w = p.word("shown or gone");
+      if (w != "shown" && w != "gone") p.fail("expected shown or gone, not " + shown(w));
+      c.flag = w == "shown";
+    });
     add("expect nosound", CommandKind::ExpectNoSound, "expect nosound NAME",
         [](LineParser& p, Command& c) { c.path = p.word("NAME"); });
     return m;
@@ -435,7 +449,14 @@ ParseResult parseScenario(std::string_view text) {
     if (!head.quoted && key == "expect") {
       if (line.tokens.size() < 2) {
         fail("\"expect\" needs what to expect (active, inactive, missing, scene, log, nolog, setting, nosetting, "
-             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale, sound, nosound)");
+             "text, fill, position, rotation, scale, interactable, order, alpha, enabled, ads, value, timescale, sound, nosound, advert)");
+        return result;
+      }
+      key += " " + line.tokens[1].value;
+      first = 2;
+    } else if (!head.quoted && key == "advert") {
+      if (line.tokens.size() < 2) {
+        fail("\"advert\" needs what to do (cards, close)");
         return result;
       }
       key += " " + line.tokens[1].value;
@@ -470,6 +491,8 @@ ParseResult parseScenario(std::string_view text) {
           break;
         case CommandKind::Tap:
         case CommandKind::Drag:
+        case CommandKind::Swipe:
+        case CommandKind::AdvertClose:
         case CommandKind::Answer:
           if (pointerHeld) p.fail("the pointer is already held (release it first)");
           break;

@@ -82,6 +82,20 @@ std::string component(const GameObject& o, const char* typeName, T*& out) {
   return out ? "" : describe(o) + " has no " + typeName;
 }
 
+// Every call goes to the record and to the house adverts.
+class BothAdServices final : public AdService {
+ public:
+  BothAdServices(AdService& a, AdService& b) : a_(a), b_(b) {}
+  void initialise() override { a_.initialise(), b_.initialise(); }
+  void showBanner() override { a_.showBanner(), b_.showBanner(); }
+  void hideBanner() override { a_.hideBanner(), b_.hideBanner(); }
+  void requestInterstitial() override { a_.requestInterstitial(), b_.requestInterstitial(); }
+
+ private:
+  AdService& a_;
+  AdService& b_;
+};
+
 }  // namespace
 
 bool parseScreenSize(std::string_view text, int& w, int& h, std::string& error) {
@@ -112,12 +126,16 @@ ScenarioRunner::ScenarioRunner(RunnerOptions options)
     : options_(std::move(options)), settings_(options_.settings ? options_.settings : &ownSettings_) {}
 
 ScenarioRunner::~ScenarioRunner() {
+  both_.reset();
+  house_.reset();
   host_.restart();
   host_.useScenes({});
   services() = Services{};
 }
 
 void ScenarioRunner::startRun() {
+  both_.reset();
+  house_.reset();
   host_.restart();
   host_.setScreenSize(options_.screenWidth, options_.screenHeight);
   host_.useScenes(options_.scenes);
@@ -130,9 +148,22 @@ void ScenarioRunner::startRun() {
   setAudioDevice(nullptr);
   services() = Services{settings_, ads_.get(), &app_, &net_};
   game::showStartLanguage();  // the stored choice is readable now
+  useAdvertCards(cards_);
   pointer_ = {};
   logMark_ = 0;
   soundMark_ = 0;
+}
+
+void ScenarioRunner::useAdvertCards(bool on) {
+  cards_ = on;
+  both_.reset();
+  house_.reset();
+  services().ads = ads_.get();
+  if (!on) return;
+  house_ = std::make_unique<HouseAds>(*settings_);
+  if (ads_->initialised()) house_->initialise();
+  both_ = std::make_unique<BothAdServices>(*ads_, *house_);
+  services().ads = both_.get();
 }
 
 std::optional<Failure> ScenarioRunner::run(const Scenario& scenario) {
@@ -142,6 +173,7 @@ std::optional<Failure> ScenarioRunner::run(const Scenario& scenario) {
 
   if (settings_ == &ownSettings_) ownSettings_ = MemorySettings{};
   net_.set(true);
+  cards_ = false;
   startRun();
   for (const Command& c : scenario.commands)
     if (std::string e = execute(c); !e.empty()) return Failure{c.line, c.source, std::move(e)};
@@ -331,6 +363,15 @@ std::string ScenarioRunner::execute(const Command& c) {
       host_.drag(from, pointer_, c.count);
       return "";
     }
+    case CommandKind::Swipe: {
+      // A quick flick of four view units (a third of the way across) in a third of a second.
+      if (auto e = lookup(c.path); !e.empty()) return e;
+      const Vec2 from = world::screenPointOf(*obj);
+      const float units = 4.0f * world::screenHeight() / 10.0f;
+      pointer_ = {from.x + (c.flag ? units : -units), from.y};
+      host_.drag(from, pointer_, 20);
+      return "";
+    }
     case CommandKind::KeyBack:
       host_.backKey();
       return "";
@@ -340,6 +381,21 @@ std::string ScenarioRunner::execute(const Command& c) {
     case CommandKind::Online:
       net_.set(c.flag);
       return "";
+    case CommandKind::AdvertCards:
+      useAdvertCards(c.flag);
+      return "";
+    case CommandKind::AdvertClose: {
+      if (!house_ || !house_->cardShown()) return "no advert card is showing";
+      const HouseAds::Rect r = HouseAds::closeRect(kScreenWidth, kScreenHeight);
+      pointer_ = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+      host_.tapAt(pointer_);
+      return "";
+    }
+    case CommandKind::ExpectAdvert: {
+      const bool shown = house_ && house_->cardShown();
+      if (shown == c.flag) return "";
+      return shown ? "an advert card is showing" : (house_ ? "no advert card is showing" : "no advert card is showing (advert cards are off)");
+    }
     case CommandKind::Setting:
       settings_->setInt(c.path, c.intValue);
       return "";

@@ -16,6 +16,7 @@
 #include "platform/services/advertising.h"
 #include "platform/services/app_control.h"
 #include "platform/services/reachability.h"
+#include "platform/services/sdl_house_ads.h"
 #include "platform/services/settings.h"
 
 namespace ll::scenario {
@@ -90,6 +91,12 @@ class ScenarioRunner {
   MemorySettings ownSettings_;
   SettingsStore* settings_;
   std::unique_ptr<RecordingAdService> ads_;
+  // With `advert cards true`: the built-in house adverts beside the record, so an interstitial
+  // shows its card over the game (and holds it) as in the real game.
+  void useAdvertCards(bool on);
+  bool cards_ = false;
+  std::unique_ptr<HouseAds> house_;
+  std::unique_ptr<AdService> both_;
   RecordingAppControl app_;
   FixedReachability net_{true};
   HeadlessHost host_{kScreenWidth, kScreenHeight};

@@ -1,5 +1,7 @@
 #include "game/assembly/engine_press.h"
 
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mix.h"
 #include "platform/audio/audio_source.h"
 #include "platform/loop/world.h"
 #include "platform/physics/box_collider.h"
@@ -11,9 +13,17 @@
 namespace ll::game {
 
 void EnginePress::onPointerDown() {
-  if (used_) return;  // a second press in the frame before the collider goes
+  if (used_) {
+    // Pressed again while it runs: it ignores the press, but shows it felt it.
+    if (running_ && !wiggling_) {
+      if (const PcmBuffer* clip = soundBank().find("click"))
+        audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+      startRoutine(Wiggle());
+    }
+    return;
+  }
   used_ = true;
-  if (BoxCollider* c = object().get<BoxCollider>()) world::destroy(*c);
+  running_ = true;
   if (AnimationPlayer* idle = object().get<AnimationPlayer>()) idle->setEnabled(false);
   object().setRotation({0, 0, kFlippedZ});
   // A press may carry its own sound (the hiss of the press starting).
@@ -35,11 +45,24 @@ Routine EnginePress::DownEngine() {
   if (GameObject* burst = Particle.get()) playEffect(*burst);
   co_await waitSeconds(kSecondLegSeconds);
 
+  running_ = false;
   object().setRotation({0, 0, 0});
+  // Done: the hidden press takes no more taps.
+  if (BoxCollider* c = object().get<BoxCollider>()) world::destroy(*c);
   if (GameObject* first = object().child(0)) first->setActive(false);
   if (Sprite* s = object().get<Sprite>()) s->setEnabled(false);
   pressEnded();
   setActive(NextScript, true);
+}
+
+Routine EnginePress::Wiggle() {
+  wiggling_ = true;
+  for (float z : {kFlippedZ + kWiggleZ, kFlippedZ - kWiggleZ, kFlippedZ + kWiggleZ * 0.5f, kFlippedZ}) {
+    if (!running_) break;  // the timeline ended: it stands upright now
+    object().setRotation({0, 0, z});
+    co_await waitSeconds(kWiggleStepSeconds);
+  }
+  wiggling_ = false;
 }
 
 }  // namespace ll::game

@@ -3,6 +3,7 @@
 // idle animation and runs DownEngine: the engine object glides to its first stop in 3 s, leaves
 // its first child behind there with a burst and a sound, glides on to its second stop in 1.5 s;
 // then the press turns upright, hides its sprite and its first child, and opens the next step.
+// A tap while it runs changes nothing but answers: the press wiggles and clicks.
 //
 // One mechanism for both press scripts. A press that counts (machineScript) changes two hooks:
 //   pressBegun()  at the start of DownEngine              (default: nothing)
@@ -20,6 +21,8 @@ class EnginePress : public Behaviour {
   static constexpr double kFirstLegSeconds = 3.0;   // to the first stop
   static constexpr double kSecondLegSeconds = 1.5;  // on to the second stop
   static constexpr float kFlippedZ = 180.0f;        // degrees, while the press runs
+  static constexpr float kWiggleZ = 8.0f;           // degrees either way of a tap's wiggle
+  static constexpr double kWiggleStepSeconds = 0.06;
 
   // Scene-set.
   ObjectRef DieselEngine;  // moved in world space; its child 0 is left behind at the first stop
@@ -32,6 +35,8 @@ class EnginePress : public Behaviour {
   void onPointerDown() override;
   // True from the tap on (the press can be used once).
   bool used() const { return used_; }
+  // True while the tap's timeline runs.
+  bool running() const { return running_; }
 
  protected:
   virtual void pressBegun() {}
@@ -39,7 +44,10 @@ class EnginePress : public Behaviour {
 
  private:
   Routine DownEngine();
+  Routine Wiggle();
   bool used_ = false;
+  bool running_ = false;
+  bool wiggling_ = false;
 };
 
 template <class T>

@@ -18,6 +18,7 @@ namespace ll::game {
 void HoldHomeButton::start() {
   held_ = 0;
   leaving_ = false;
+  hint_ = -1;
   showRing(0);
 }
 
@@ -48,8 +49,34 @@ void HoldHomeButton::update() {
   }
   if (held && held_ == 0) holdVoice_ = playSound(holdSound.name);
   if (!held) endHoldSound();
-  held_ = held ? held_ + world::time().unscaledDeltaTime() : 0.0;
-  showRing(progress());
+  const double dt = world::time().unscaledDeltaTime();
+  if (!held && held_ > 0) {
+    // Let go too soon: the ring shows the way (fills on a little, then empties).
+    hint_ = 0;
+    hintFrom_ = progress();
+    hintSounded_ = false;
+  }
+  held_ = held ? held_ + dt : 0.0;
+  if (held) {
+    hint_ = -1;
+    showRing(progress());
+  } else if (hint_ >= 0) {
+    hint_ += dt;
+    float p = 0;
+    const float top = std::max(hintFrom_, kHintFill);
+    if (hint_ < kHintFillSeconds) {
+      p = hintFrom_ + (top - hintFrom_) * static_cast<float>(hint_ / kHintFillSeconds);
+    } else if (hint_ < kHintFillSeconds + kHintEmptySeconds) {
+      if (!hintSounded_) playSound(shortSound.name);
+      hintSounded_ = true;
+      p = top * static_cast<float>(1.0 - (hint_ - kHintFillSeconds) / kHintEmptySeconds);
+    } else {
+      hint_ = -1;
+    }
+    showRing(p);
+  } else {
+    showRing(0);
+  }
   if (held && held_ >= holdSeconds) leave();
 }
 
@@ -84,7 +111,8 @@ const bool registered = [] {
       .field("homeScene", &H::homeScene)
       .field("backKey", &H::backKey)
       .field("leaveSound", &H::leaveSound)
-      .field("holdSound", &H::holdSound);
+      .field("holdSound", &H::holdSound)
+      .field("shortSound", &H::shortSound);
   return true;
 }();
 }  // namespace

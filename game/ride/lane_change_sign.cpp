@@ -11,9 +11,14 @@ void LaneChangeSign::update() {
   const bool open = junction && junction->right;
   const bool show = open && !isActive(hideWhile);
   if (show != isActive(sign)) setActive(sign, show);
+  const int taken = junction ? junction->taken : 0;
   if (open == shown) return;
   shown = open;
-  if (AudioSource* s = (open ? openSound : changeSound).get()) s->play();
+  // The whoosh only when a button took the change; one that ended unused goes quietly.
+  const bool used = taken != takenSeen;
+  takenSeen = taken;
+  if (open || used)
+    if (AudioSource* s = (open ? openSound : changeSound).get()) s->play();
 }
 
 namespace {

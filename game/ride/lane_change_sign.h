@@ -1,6 +1,7 @@
 #pragma once
 // The ride's sign that a lane change is open: shown while the junction script's switch flag is
-// set (and the stop pop-up is not up), with a chime as it opens and a whoosh when it is taken.
+// set (and the stop pop-up is not up), with a chime as it opens and a whoosh when it is taken
+// (a change that ends unused closes quietly).
 
 #include "platform/audio/audio_source.h"
 #include "platform/scene/script_registry.h"
@@ -16,6 +17,7 @@ class LaneChangeSign final : public Script<LaneChangeSign> {
   Ref<AudioSource> openSound;     // played as a change opens
   Ref<AudioSource> changeSound;   // played as the open change is used up
   bool shown = false;
+  int takenSeen = 0;  // the junction's count of changes taken, as last seen
 
   void start() override;
   void update() override;

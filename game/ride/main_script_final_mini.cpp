@@ -60,6 +60,7 @@ void mainScriptFinalMini::RightDown() {
   if (!junction || !junction->right) return;
   selectLane(Lane::Right, MidCollider, rightCollider, LeftCollider);
   junction->right = false;
+  ++junction->taken;
   log::line("right Down Button");
 }
 
@@ -69,6 +70,7 @@ void mainScriptFinalMini::LeftDown() {
   selectLane(Lane::Left, MidCollider, rightCollider, LeftCollider);
   log::line("left Down Button");
   junction->right = false;
+  ++junction->taken;
 }
 
 void mainScriptFinalMini::RightUp() {

@@ -16,6 +16,11 @@ void triggerScript::start() {
 }
 
 void triggerScript::onTriggerEnter(BoxCollider& other) {
+  if (!closeName.empty() && other.object().name() == closeName) {
+    if (right) log::line("change ended");
+    right = false;
+    return;
+  }
   if (other.object().name() != objName) return;
   right = true;
   selectLane(Lane::Straight, MidCollider, rightCollider, LeftCollider);
@@ -45,6 +50,7 @@ const bool registered = [] {
   using T = triggerScript;
   registerScript<T>()
       .field("objName", &T::objName)
+      .field("closeName", &T::closeName)
       .action("RightDown", &T::RightDown)
       .action("RightUp", &T::RightUp)
       .action("LeftDown", &T::LeftDown)

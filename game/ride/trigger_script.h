@@ -1,7 +1,9 @@
 #pragma once
 // The junction script of the ride: it owns the three lane groups and the switch flag `right`.
 // Entering a junction zone (a partner named objName) selects the straight lane and opens one
-// lane change; its own lane actions change lanes without any condition.
+// lane change; entering a zone named closeName ends a change still open (the train is at the
+// switch: a press from now on would change the walls under it); its own lane actions change
+// lanes without any condition.
 
 #include <string>
 
@@ -18,7 +20,9 @@ class triggerScript final : public Script<triggerScript> {
   static inline Ref<triggerScript> instance;
 
   std::string objName;
+  std::string closeName;
   bool right = false;  // one lane change is open
+  int taken = 0;       // lane changes taken with a button this ride
   ObjectRef rightCollider;
   ObjectRef MidCollider;
   ObjectRef LeftCollider;

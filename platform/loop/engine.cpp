@@ -310,18 +310,19 @@ void Engine::frame(double realDt) {
   replacePendingScene();            // 1
   updateAnchorFrame();
   input_.beginFrame();              // 2
-  runStages(FrameStage::Pointer, time_.deltaTime());  // 3
-  runFixedSteps();                  // 4
-  runScripts();                     // 5
-  routines_.resumeDue(routineClocks(), [](Handle owner) {  // 6
+  runStarts();                      // 3: before the pointer, so a first-frame press meets a started script
+  runStages(FrameStage::Pointer, time_.deltaTime());  // 4
+  runFixedSteps();                  // 5
+  runScripts();                     // 6
+  routines_.resumeDue(routineClocks(), [](Handle owner) {  // 7
     auto* b = static_cast<Behaviour*>(static_cast<Component*>(handleTable().get(owner)));
     return b && b->ownerPtr() && b->ownerPtr()->activeInHierarchy();
   });
   tweens_.advance(time_.deltaSeconds());
   runStages(FrameStage::Animate, time_.deltaTime());
-  runImmediate();                   // 7
+  runImmediate();                   // 8
   runStages(FrameStage::Draw, time_.deltaTime());
-  flushDestroys();                  // 8
+  flushDestroys();                  // 9
 }
 
 void Engine::runFixedSteps() {
@@ -337,7 +338,7 @@ void Engine::runFixedSteps() {
   }
 }
 
-void Engine::runScripts() {
+void Engine::runStarts() {
   const std::uint64_t f = time_.frame();
   // A snapshot: scripts created now wait for the next frame; removed ones are only nulled.
   scratch_.assign(behaviours_.begin(), behaviours_.end());
@@ -348,6 +349,11 @@ void Engine::runScripts() {
       b->start();
     }
   }
+}
+
+void Engine::runScripts() {
+  // Every script due to start did so before the pointer; ones enabled since wait a frame.
+  scratch_.assign(behaviours_.begin(), behaviours_.end());
   for (std::size_t i = 0; i < scratch_.size(); ++i) {
     Behaviour* b = scratch_[i];
     if (b && life(*b).registered && life(*b).enabledState && life(*b).started) b->update();

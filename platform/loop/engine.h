@@ -115,6 +115,7 @@ class Engine final : public SceneHost {
   void addRoutine(Routine routine, Handle owner) override { routines_.add(std::move(routine), owner); }
 
   void replacePendingScene();
+  void runStarts();
   void runFixedSteps();
   void runScripts();
   void runImmediate();

@@ -59,6 +59,9 @@ struct PictureDecodeJob::State {
   std::atomic<std::size_t> next{0};
   std::vector<SDL_Thread*> threads;
   bool adopted = false;
+  // No worker threads to be had (the browser build): each picture is decoded as its texture is
+  // made, so the memory holds one decoded picture at a time rather than all of them.
+  bool decodeWhenMade = false;
 
   void wait() {
     for (SDL_Thread* t : threads) SDL_WaitThread(t, nullptr);
@@ -75,29 +78,31 @@ namespace {
 
 constexpr Uint32 kDecodeFormat = SDL_PIXELFORMAT_ARGB8888;
 
-int decodeWorker(void* data) {
-  PictureDecodeJob::State& job = *static_cast<PictureDecodeJob::State*>(data);
-  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) {
-    Decoded& d = job.items[i];
-    d.surface = IMG_Load(d.file.c_str());
-    if (!d.surface) {
-      d.error = IMG_GetError();
-    } else if (d.surface->format->format != kDecodeFormat) {
-      if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, kDecodeFormat, 0)) {
-        SDL_FreeSurface(d.surface);
-        d.surface = converted;
-      }
+void decode(Decoded& d) {
+  d.surface = IMG_Load(d.file.c_str());
+  if (!d.surface) {
+    d.error = IMG_GetError();
+  } else if (d.surface->format->format != kDecodeFormat) {
+    if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, kDecodeFormat, 0)) {
+      SDL_FreeSurface(d.surface);
+      d.surface = converted;
     }
     if (d.surface) {
       d.opaque = allOpaque(*d.surface);
       d.storedScale = storedScaleOf(d.file);
     }
   }
+}
+
+int decodeWorker(void* data) {
+  PictureDecodeJob::State& job = *static_cast<PictureDecodeJob::State*>(data);
+  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) decode(job.items[i]);
   return 0;
 }
 
 // Sorts the work biggest first and starts SDL's own threads on it (so SDL frees what it keeps
-// per thread, its error text, when they end); with one picture it is decoded right here.
+// per thread, its error text, when they end); with one picture it is decoded right here, and
+// without threads each one as its texture is made.
 void startDecoding(PictureDecodeJob::State& job) {
   IMG_Init(IMG_INIT_PNG);  // once, before any thread decodes
   for (Decoded& d : job.items) {
@@ -110,7 +115,8 @@ void startDecoding(PictureDecodeJob::State& job) {
   if (job.items.size() > 1)
     for (int w = 0; w < workers; ++w)
       if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "ll-decode", &job)) job.threads.push_back(t);
-  if (job.threads.empty()) decodeWorker(&job);  // one picture, or no threads to be had
+  if (job.items.size() == 1) decodeWorker(&job);
+  else if (job.threads.empty()) job.decodeWhenMade = true;
 }
 
 }  // namespace
@@ -148,6 +154,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
   job.adopted = true;
   std::string error;
   for (Decoded& d : job.items) {
+    if (job.decodeWhenMade) decode(d);
     std::string problem;
     if (!d.surface) {
       problem = "art/" + d.name + ".png: cannot be read (" + d.error + ")";

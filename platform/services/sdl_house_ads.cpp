@@ -36,7 +36,10 @@ HouseAds::HouseAds(const SettingsStore& settings) : settings_(settings) {
 
 HouseAds::~HouseAds() {
   world::removeStage(stage_);
-  if (card_) world::setPointerBlocker(nullptr);
+  if (card_) {
+    world::setPointerBlocker(nullptr);
+    world::time().setHeld(false);
+  }
   if (renderer_) renderer_->removeOverlay(overlay_);
 }
 
@@ -69,12 +72,15 @@ void HouseAds::openCard() {
   card_ = true;
   closePressed_ = false;
   cardOpenedAt_ = world::time().realTime();
+  // The game under the card waits, as an app covered by an advert pauses.
+  world::time().setHeld(true);
   world::setPointerBlocker([this](const Input& in) { return takeTouch(in); });
 }
 
 void HouseAds::closeCard() {
   card_ = false;
   closePressed_ = false;
+  world::time().setHeld(false);
   world::setPointerBlocker(nullptr);
 }
 
@@ -96,6 +102,7 @@ void HouseAds::tick() {
   if (!card_) return;
   const double now = world::time().realTime();
   if (now < cardOpenedAt_) cardOpenedAt_ = now;  // the engine's clocks were reset
+  world::time().setHeld(true);                    // and a reset lets go of the hold
   if (now - cardOpenedAt_ >= kCardSeconds - 1e-9) closeCard();
 }
 

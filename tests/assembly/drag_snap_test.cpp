@@ -222,5 +222,32 @@ TEST_F(DragSnap, FamilyMemberChangesOnlyItsHooks) {
   EXPECT_EQ(CountedPart::count, 0);
 }
 
+TEST_F(DragSnap, APartPressedInTheVeryFrameItBecomesPressableGrowsToItsHeldSize) {
+  // The next part is switched on as the first settles; a child's finger already waiting presses
+  // it in the very next frame, its first: its start (the hint pulse) runs before the press, so
+  // the press's grow to the held size is what stays.
+  CountedPart::count = 0;
+  CountedPart& a = makePart<CountedPart>("A");
+  CountedPart& b = makePart<CountedPart>("B", {-3, 2, 0});
+  b.XX = b.YY = 1.5f;
+  b.object().setActive(false);
+  b.object().get<BoxCollider>()->setEnabled(false);
+  b.setEnabled(false);
+  a.nextScript = &b.object();
+  host.frame();
+  pressAndMove(a, 3.2f, 0);
+  host.pointerUp();
+  host.frame();
+  for (int i = 0; i < 120 && !b.enabled(); ++i) host.frame();
+  ASSERT_TRUE(b.enabled());
+  host.pointerDown(world::screenPointOf(b.object()));
+  host.frame();
+  host.seconds(1.2);
+  EXPECT_NEAR(b.object().localScale().x, 1.5f, 1e-3) << "held size, not the hint pulse";
+  EXPECT_TRUE(indicator->activeSelf());
+  host.pointerUp();
+  host.frame();
+}
+
 }  // namespace
 }  // namespace ll::test

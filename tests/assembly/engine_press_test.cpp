@@ -85,9 +85,14 @@ TEST_F(Press, OnePressFlipsItAndRunsTheTimeline) {
   EXPECT_NEAR(o.rotation().z, 180, 1e-4);
   EXPECT_FALSE(o.get<AnimationPlayer>()->enabled());
   host.frame();
-  EXPECT_EQ(o.get<BoxCollider>(), nullptr) << "pressed once, never again";
+  // Pressed again while it runs: it wiggles (and clicks) but nothing else changes.
+  pressOn(p);
+  EXPECT_NEAR(o.rotation().z, 180 + game::EnginePress::kWiggleZ, 1e-4);
+  host.frames(15);
+  EXPECT_NEAR(o.rotation().z, 180, 1e-4) << "and settles flipped again";
+  EXPECT_EQ(first->parent(), dieselEngine);
 
-  host.frames(178);  // 179 frames after the tap
+  host.frames(178 - 16);  // 179 frames after the tap: the timeline kept its time
   EXPECT_EQ(first->parent(), dieselEngine);
   EXPECT_FALSE(emitter->isPlaying());
   host.frame();  // 3 s after the tap
@@ -109,6 +114,8 @@ TEST_F(Press, OnePressFlipsItAndRunsTheTimeline) {
   EXPECT_FALSE(o.get<Sprite>()->enabled());
   EXPECT_TRUE(o.activeSelf());
   EXPECT_TRUE(p.NextScript->activeSelf());
+  host.frame();
+  EXPECT_EQ(o.get<BoxCollider>(), nullptr) << "done: it takes no more taps";
   const Vec3 leftAt = first->position();
   host.seconds(1);
   EXPECT_NEAR(first->position().y, leftAt.y, 1e-6) << "the child stays where it was left";

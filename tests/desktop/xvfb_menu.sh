@@ -47,17 +47,27 @@ wait_for() {
 
 win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Little Loco$' | head -1) || fail "no window"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-# The window is 1280 x 720: the game's 3 : 2 picture is 1080 x 720 between bars of 100 pixels.
-# Points are the buttons' centres on the game's 1500 x 1000 layout, scaled by 0.72.
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+# The game fits its window to the desktop (1152 x 648 on the 1280 x 720 screen), with its 3 : 2
+# picture between bars. Points are the buttons' centres on the game's 1500 x 1000 layout, mapped
+# into the window as it is.
+geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+read -r ww wh <<<"$geometry"
+[ -n "${ww:-}" ] && [ -n "${wh:-}" ] || fail "no window geometry"
+click() {
+  local x y
+  read -r x y < <(awk -v w="$ww" -v h="$wh" -v x="$1" -v y="$2" 'BEGIN {
+    s = w / 1500; if (h / 1000 < s) s = h / 1000
+    printf "%d %d\n", (w - 1500 * s) / 2 + x * s, (h - 1000 * s) / 2 + y * s }')
+  xdotool mousemove --window "$win" "$x" "$y" click 1
+}
 key() { xdotool key --window "$win" "$1"; }
 
 wait_for "Not initialize"             # the first run: the notice is up, no adverts yet
 sleep 0.5
-click 539 490                         # the notice's accept button (610, 680)
+click 610 670                         # the notice's accept button
 wait_for "initialize"
 sleep 0.5
-click 640 346                         # Play (750, 480)
+click 750 480                         # Play
 wait_for ".....................Loading The Desired Scene....................."
 wait_for "0" 2                        # the selection reads "LevelPassed" and "PreviousLevel"
 sleep 1
@@ -67,7 +77,7 @@ sleep 2                               # the fade into the menu
 key Escape                            # the exit question
 wait_for "Exit Button Pressed"
 sleep 0.5
-click 510 454                         # Yes (570, 630)
+click 1020 645                        # Yes, the door
 for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the game did not quit after Yes"
 set +e

@@ -1,6 +1,7 @@
 // What the engine promises the scripts, each pinned with literal values: tweens land on their
 // target on their due frame, axis tweens pause with their object, the frame's stages run in
-// order up to the end-of-frame destroys, and a touch on an edge counts as a touch.
+// order up to the end-of-frame destroys, a script starts before a press in its first frame, and a
+// touch on an edge counts as a touch.
 #include <string>
 #include <vector>
 
@@ -146,6 +147,33 @@ TEST_F(Promises, StagesRunUpdateRoutinesTweensAnimationDrawThenDestroys) {
   ASSERT_GE(trace.size(), 2u);
   EXPECT_EQ(trace[0], "late start");
   EXPECT_EQ(trace[1], "late update");
+}
+
+// Writes when it starts and when it is pressed.
+class FirstFramePress final : public Script<FirstFramePress> {
+ public:
+  static constexpr std::string_view kName = "FirstFramePress";
+  void start() override { trace.push_back("start"); }
+  void onPointerDown() override { trace.push_back("down"); }
+  void fixedUpdate() override {
+    if (trace.size() < 3) trace.push_back("fixed");
+  }
+};
+
+TEST_F(Promises, AScriptStartsBeforeThePointerReachesItInItsFirstFrame) {
+  // A part that becomes pressable in one frame and is pressed in the next: its start (which
+  // sets up what the press then changes) runs first, then the press, then the fixed steps.
+  trace.clear();
+  makeCamera();
+  GameObject& part = make("part");
+  part.addComponent<BoxCollider>().size = {2, 2};
+  part.addComponent<FirstFramePress>();
+  part.setActive(false);
+  host.frame();
+  part.setActive(true);
+  host.pointerDown(world::screenPointOf(part));
+  host.frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"start", "down", "fixed"}));
 }
 
 class EdgeCount final : public Script<EdgeCount> {

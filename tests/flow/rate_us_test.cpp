@@ -198,6 +198,51 @@ TEST_F(RatePrompt, LeavingTheSceneWhileThePromptIsUpGivesTimeBack) {
   }
 }
 
+TEST_F(RatePrompt, ThreeWrongTriesInARowRestTheKeysLongerAfterEachMissUntilARightAnswer) {
+  // A child tapping at random: free tries, then rests of 5, 10, 20, 40 s and at most a minute.
+  const std::pair<int, double> rests[] = {{0, 0}, {2, 0}, {3, 5}, {4, 10}, {5, 20}, {6, 40}, {7, 60}, {40, 60}};
+  for (auto [misses, seconds] : rests) EXPECT_DOUBLE_EQ(ParentalGate::restSeconds(misses), seconds) << misses;
+
+  openAndShow();
+  host.tap(at("RateUs/PopUp/RateButton"));
+  auto wrong = [&] { type(gate().answer() == "999" ? "998" : "999"); };
+  wrong();
+  wrong();
+  EXPECT_FALSE(gate().resting());
+  EXPECT_FALSE(shown("RateUs/ParentalGate/Rest"));
+  wrong();
+  EXPECT_TRUE(gate().resting());
+  EXPECT_TRUE(shown("RateUs/ParentalGate/Rest")) << "the calm picture of waiting";
+  EXPECT_FALSE(at("RateUs/ParentalGate/Key1").get<Button>()->interactable);
+  type(gate().answer());
+  EXPECT_TRUE(gate().showing()) << "resting keys take nothing, not even the right answer";
+  EXPECT_TRUE(gate().typed().empty());
+  host.seconds(4.8);  // real time: the prompt has stopped game time
+  EXPECT_TRUE(gate().resting());
+  host.seconds(0.3);
+  EXPECT_FALSE(gate().resting());
+  EXPECT_FALSE(shown("RateUs/ParentalGate/Rest"));
+  EXPECT_TRUE(at("RateUs/ParentalGate/Key1").get<Button>()->interactable);
+
+  wrong();  // the fourth in a row: twice as long
+  host.seconds(9.8);
+  EXPECT_TRUE(gate().resting());
+  host.seconds(0.3);
+  EXPECT_FALSE(gate().resting());
+
+  // Closing the gate and asking again does not wake the keys.
+  wrong();
+  host.tap(at("RateUs/ParentalGate/CloseButton"));
+  host.tap(at("RateUs/PopUp/RateButton"));
+  ASSERT_TRUE(gate().showing());
+  EXPECT_TRUE(gate().resting());
+  EXPECT_TRUE(shown("RateUs/ParentalGate/Rest"));
+  host.seconds(20.1);
+  type(gate().answer());
+  EXPECT_FALSE(gate().showing()) << "passed";
+  EXPECT_EQ(ParentalGate::misses(), 0) << "a right answer starts the count again";
+}
+
 TEST_F(RatePrompt, GateQuestionsAreThreeDigitsInWordsAndChangeEachTime) {
   EXPECT_EQ(ParentalGate::inWords("741"), "seven  four  one");
   EXPECT_EQ(ParentalGate::inWords("090"), "zero  nine  zero");

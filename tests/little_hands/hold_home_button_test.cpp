@@ -1,9 +1,13 @@
-// The held home button and the back key on a small scene built in code: a short tap does
-// nothing, a hold lights the ring dot by dot and leaves for the selection through the loading
+// The held home button and the back key on a small scene built in code: a short tap leaves
+// nothing but shows the ring filling and emptying, a hold lights the ring dot by dot and leaves for the selection through the loading
 // screen, sliding off lets go, and the back key leaves at once.
 #include "game/little_hands/hold_home_button.h"
 
+#include <algorithm>
+
 #include "game/flow/loading/loading_scene.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/sound_bank.h"
 #include "support/engine_fixture.h"
 
 namespace ll::test {
@@ -15,6 +19,7 @@ using game::LoadingScene;
 class Home : public EngineFixture {
  protected:
   Home() {
+    if (!soundBank().find("ring_empty")) soundBank().loadFolder(std::string(LL_SOURCE_DIR) + "/assets/sounds");
     host.useScenes([this](std::string_view name) {
       loads.emplace_back(name);
       return SceneBuild{std::make_unique<Scene>(std::string(name)), {}};
@@ -46,9 +51,22 @@ class Home : public EngineFixture {
 };
 
 TEST_F(Home, AShortTapDoesNothingAndAHoldLightsTheRingThenLeaves) {
+  // A short tap leaves nothing, but the ring shows it wants a hold: it fills on to a third,
+  // then empties with a soft sound.
+  defaultAudioDevice().reset();
   host.tap(*button);
-  host.seconds(0.5);
+  EXPECT_TRUE(home->hinting());
+  host.seconds(0.25);
+  EXPECT_EQ(lit(), 1);
+  auto emptied = [] {
+    const auto played = defaultAudioDevice().playedNames(0);
+    return std::count(played.begin(), played.end(), std::string("ring_empty"));
+  };
+  EXPECT_EQ(emptied(), 0);
+  host.seconds(0.55);
   EXPECT_EQ(lit(), 0);
+  EXPECT_FALSE(home->hinting());
+  EXPECT_EQ(emptied(), 1);
   EXPECT_TRUE(loads.empty());
   EXPECT_EQ(LoadingScene::SceneNumber, 5);
 
@@ -68,7 +86,7 @@ TEST_F(Home, LettingGoOrSlidingOffStartsTheHoldAgain) {
   host.pointerDown(screenOfButton());
   host.seconds(1.2);
   host.pointerUp();
-  host.frame();
+  host.seconds(0.8);  // the ring empties
   EXPECT_EQ(lit(), 0);
   host.pointerDown(screenOfButton());
   host.seconds(1.2);

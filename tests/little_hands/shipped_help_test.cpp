@@ -13,6 +13,7 @@
 #include "game/little_hands/play_time_guard.h"
 #include "game/little_hands/trains_sleeping.h"
 #include "game/little_hands/grown_up_choices.h"
+#include "game/flow/shell/rate_us_script.h"
 #include "game/little_hands/hint_hand.h"
 #include "game/little_hands/hold_home_button.h"
 #include "game/little_hands/painted_train_picture.h"
@@ -84,11 +85,12 @@ TEST_F(ShippedHelp, EveryPlaySceneHasAHeldHomeButtonToTheSelectionAndAHintHand) 
       if (h.targets[i].handle()) {
         EXPECT_TRUE(h.targets[i].get()) << "target " << i;
       }
-    // The hand is drawn last of the UI, over every button it points at: no UI root comes after it.
+    // The hand is drawn last of the UI, over every button it points at: no UI root comes after
+    // it but a prompt (which lies over everything; the hand keeps away while it is up).
     const auto& roots = world::currentScene().roots();
     bool after = false;
     for (const auto& r : roots) {
-      if (after) {
+      if (after && !r->get<game::RateUsScript>()) {
         EXPECT_EQ(r->get<Canvas>(), nullptr) << r->name() << " draws over the hand";
       }
       if (r.get() == &h.object()) after = true;

@@ -1,11 +1,13 @@
 // The main menu as shipped in scenes/MainMenu.json: privacy notice, advertising set-up, the
 // privacy page, the back key, the exit pop-up and the background music.
 #include <algorithm>
+#include <cmath>
 
 #include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/menu/sound_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/render/animation_player.h"
 #include "platform/render/ui.h"
 #include "platform/scene/scene_file.h"
 #include "support/counting_settings.h"
@@ -169,6 +171,36 @@ TEST_F(MainMenu, HeldBackKeyOpensThePopUpOnceAndHidesTheButtonsOnce) {
   EXPECT_TRUE(shown("UI/ExitPopUp")) << "the exit button asks the same question";
   host.tap(at("UI/ExitPopUp/YesButton"));
   EXPECT_TRUE(app.quitRequested());
+}
+
+TEST_F(MainMenu, StayingIsTheBigInvitingAnswerAndLeavingASmallDoorWellApart) {
+  // The notice has just taught that green means "go on": the green play shape stays in the
+  // game; leaving is a small grey door on the other side, so a tap anywhere on the big answer
+  // (or a finger's width beside it) never reaches it.
+  counting.inner.setInt("PRIVACY", 1);
+  openMenu();
+  host.holdBack(6);
+  const GameObject& stay = at("UI/ExitPopUp/NoButton");
+  const GameObject& leave = at("UI/ExitPopUp/YesButton");
+  EXPECT_EQ(stay.get<Image>()->image, "button_play");
+  EXPECT_EQ(leave.get<Image>()->image, "button_leave");
+  const Vec2 s = stay.get<Button>()->size, l = leave.get<Button>()->size;
+  EXPECT_GE(s.x * s.y, 2.5f * l.x * l.y) << "the answer to stay is much the bigger";
+  EXPECT_GE(l.x, 1.2f) << "still a size a grown-up's finger hits";
+  const float gapX = std::fabs(leave.position().x - stay.position().x) - (s.x + l.x) / 2;
+  const float gapY = std::fabs(leave.position().y - stay.position().y) - (s.y + l.y) / 2;
+  EXPECT_GE(std::max(gapX, gapY), 1.2f) << "a fingertip apart";
+  EXPECT_TRUE(stay.get<AnimationPlayer>() && stay.get<AnimationPlayer>()->enabled()) << "it bobs, inviting";
+  // Taps all over the big answer only close the question.
+  for (float dx : {-1.1f, 0.0f, 1.1f})
+    for (float dy : {-1.1f, 0.0f, 1.1f}) {
+      host.holdBack(6);
+      ASSERT_TRUE(shown("UI/ExitPopUp"));
+      const Vec2 c = world::screenPointOf(stay);
+      host.tapAt({c.x + dx * 100, c.y - dy * 100});
+      EXPECT_FALSE(shown("UI/ExitPopUp")) << dx << ", " << dy;
+      EXPECT_FALSE(app.quitRequested());
+    }
 }
 
 TEST_F(MainMenu, PrivacyPageTogglesAndTheBackKeyThenOnlyReachesThePopUp) {

@@ -55,6 +55,7 @@ void grownUpsCorner(GameObject& ui) {
   GameObject& gateObj = ui.createChild("Gate");
   gateObj.createChild("Question").addComponent<Text>();
   auto& gate = gateObj.addComponent<game::ParentalGate>();
+  gate.seed = 7;  // the same questions every run: whether random taps get through is not left to chance
   gate.question = Ref<Text>(gateObj.find("Question")->get<Text>());
   for (int d = 0; d < 10; ++d) {
     GameObject& key = gateObj.createChild("Key" + std::to_string(d));

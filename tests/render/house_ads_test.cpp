@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/tween/tween.h"
 #include "render_fixture.h"
 
 namespace ll::test {
@@ -144,6 +145,35 @@ TEST_F(HouseAdsTest, CardClosesByItselfAfterFiveSecondsOfRealTime) {
   EXPECT_FALSE(ads.cardShown());
   draw();
   EXPECT_TRUE(near(at(5, 100), background()));
+}
+
+TEST_F(HouseAdsTest, TheGameUnderTheCardWaitsAndGoesOnWhereItWasWithItsOwnTimeScale) {
+  // A tween and a timed routine stand for what the scene does; the card holds both, whatever
+  // way it closes, and the scene's own time scale comes back as it was (0.5 here, 0 under the
+  // rate prompt), never overwritten.
+  GameObject& o = make("mover");
+  world::tweens().moveTo(o, {.x = 10.0f, .time = 10.0f, .ease = Ease::Linear});
+  ads.initialise();
+  for (float scale : {1.0f, 0.5f, 0.0f}) {
+    SCOPED_TRACE(scale);
+    world::time().setTimeScale(scale);
+    const float x = o.position().x;
+    const double game = world::time().gameTime();
+    ads.requestInterstitial();
+    host.seconds(2);
+    EXPECT_EQ(o.position().x, x) << "still under the card";
+    EXPECT_EQ(world::time().gameTime(), game);
+    EXPECT_FLOAT_EQ(world::time().timeScale(), scale) << "the scene's own scale is kept";
+    if (scale == 0.5f) {
+      host.tapAt(centreOf(HouseAds::closeRect(kW, kH)));
+    } else {
+      for (int i = 0; i < 400 && ads.cardShown(); ++i) host.frame();  // its own 5 s
+    }
+    ASSERT_FALSE(ads.cardShown());
+    EXPECT_FLOAT_EQ(world::time().timeScale(), scale);
+    host.seconds(1);
+    EXPECT_NEAR(o.position().x, x + scale, 0.03f) << "on again from where it stood";
+  }
 }
 
 TEST_F(HouseAdsTest, EveryRequestIsChildDirectedAndNeverPersonalised) {

@@ -18,8 +18,10 @@ after(h.tearDown);
 
 const storedSettings = (page) => page.evaluate((k) => localStorage.getItem(k), SETTINGS_KEY);
 
-test("first run by touch: privacy notice, play, the loading screen, a train chosen", async () => {
-  // Everything the first visit fetches, as the server sent it (compressed).
+test("first run by touch: privacy notice, play, the loading screen, a train chosen, a part placed", async () => {
+  // Everything the first visit fetches, the page's and the service worker's, as the server
+  // sent it (compressed, headers included).
+  const mark = h.trafficMark();
   const { context, page, lines } = await (async () => {
     const context = await h.browser().createBrowserContext();
     const page = await context.newPage();
@@ -29,10 +31,6 @@ test("first run by touch: privacy notice, play, the loading screen, a train chos
     page.on("pageerror", (e) => lines.push(`pageerror: ${e.message}`));
     return { context, page, lines };
   })();
-  const cdp = await page.createCDPSession();
-  await cdp.send("Network.enable");
-  let bytes = 0;
-  cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
   await page.goto(h.origin() + "/?log", { waitUntil: "load" });
   await h.waitForStart(page);
 
@@ -94,16 +92,52 @@ test("first run by touch: privacy notice, play, the loading screen, a train chos
   await h.waitFor(page, () => Module.ccall("ll_web_scene_name", "string", [], []) === "EngineAssembling", undefined,
                   60000);
   await new Promise((r) => setTimeout(r, 1500));
-  await h.shot(page, "web_engine_scene");
-  const next = await h.sceneName(page);
+  const engineShot = fs.readFileSync(await h.shot(page, "web_engine_scene"));
+
+  // The main thing a child does: a finger drags the chimney onto its place, where it snaps.
+  const kills = () => lines.filter((l) => l === "kill").length;
+  const killsBefore = kills();
+  const fingers = await h.Fingers.of(page);
+  const chimney = await h.pointOf(page, "MotorHook/Motor/Chimney");
+  const goal = await h.pointOf(page, "MotorHook/Motor/ChimneyGoal");
+  await h.dragFinger(page, fingers, 1, chimney, goal, 30);
+  await h.until(() => kills() > killsBefore, "the part snapped (log line \"kill\")");
+  assert.equal(kills(), killsBefore + 1);
+  await new Promise((r) => setTimeout(r, 1500));  // settled on its place
+  const placed = await h.pointOf(page, "MotorHook/Motor/Chimney");
+  assert.ok(Math.hypot(placed.x - chimney.x, placed.y - chimney.y) > 50, "the chimney left the shelf");
+  const placedShot = fs.readFileSync(await h.shot(page, "web_engine_part_placed"));
+  const around = (p) => ({ x: p.x - 25, y: p.y - 25, w: 50, h: 50 });
+  const atShelf = h.changedShare(engineShot, placedShot, around(chimney), h.VIEWPORT.deviceScaleFactor);
+  const atPlace = h.changedShare(engineShot, placedShot, around(placed), h.VIEWPORT.deviceScaleFactor);
+  assert.ok(atShelf > 0.2 && atPlace > 0.2,
+            `the picture changed where the part was (${atShelf.toFixed(2)}) and where it went (${atPlace.toFixed(2)})`);
 
   assert.deepEqual(lines.filter((l) => l.startsWith("pageerror")), []);
   assert.deepEqual(lines.filter((l) => /^(error|little-loco: cannot)/.test(l)), []);
+  assert.deepEqual(lines.filter((l) => /Ignored attempt to cancel/.test(l)), []);
   const firstFrameMs = await page.evaluate(() => window.llFirstFrameMs);
-  assert.equal(next, "EngineAssembling");
-  console.log(`first visit: ${(bytes / MB).toFixed(2)} MB fetched (compressed as served), ` +
-              `first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
-  assert.ok(bytes > 0 && bytes <= 10 * MB, `the first visit fetched ${bytes} bytes`);
+
+  // The first visit is over once the service worker keeps every file; each file came whole
+  // once (the worker's own fetches are answered from the browser's cache).
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith("little-loco-")));
+    if (!(await cache.match("little-loco.data"))) throw new Error("the worker kept no game data");
+  });
+  const sent = h.trafficSince(mark);
+  const whole = new Map();
+  for (const a of sent.answers) if (a.status === 200) whole.set(a.path, [...(whole.get(a.path) || []), a.bytes]);
+  const listing = [...whole].map(([p, sizes]) => `${p} ${sizes.map((b) => (b / 1024).toFixed(0) + " KB").join(" + ")}`);
+  const revalidated = sent.answers.filter((a) => a.status === 304).length;
+  console.log(`first visit: ${(sent.bytes / MB).toFixed(2)} MB sent by the server to the page and its service ` +
+              `worker (compressed, headers included); ${revalidated} answers were "not modified"; whole files: ` +
+              `${listing.join(", ")}; first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+  for (const file of ["/little-loco.wasm", "/little-loco.data", "/little-loco.js", "/sw.js", "/icon-512.png"]) {
+    assert.equal((whole.get(file) || []).length, 1, `${file} came whole once (${listing.join(", ")})`);
+  }
+  assert.ok(sent.bytes > 1 * MB && sent.bytes <= 3 * MB, `the first visit took ${sent.bytes} bytes`);
   await context.close();
 });
 
@@ -122,15 +156,94 @@ test("yes on the exit pop-up leaves the game for the page before it", async () =
   await context.close();
 });
 
+// The picture is checked where it shows: the pixels of a screenshot, at points of its drawing
+// (web/index.html's 200 x 200 picture, 60 vmin wide in the middle of the screen), with its
+// animation held at its start (the phone upright).
 test("held upright, the game asks for the phone to be turned", async () => {
   const { context, page } = await h.openGame("");
   const turn = () => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
   assert.equal(await turn(), "none");
-  await page.setViewport({ ...h.VIEWPORT, width: 540, height: 960 });
-  assert.equal(await turn(), "flex");
-  await h.shot(page, "web_turn_your_phone");
+  const upright = { ...h.VIEWPORT, width: h.VIEWPORT.height, height: h.VIEWPORT.width };
+  await page.setViewport(upright);
+  await h.waitFor(page, () => innerWidth < innerHeight);
+  await page.evaluate(() => document.getAnimations().forEach((a) => { a.pause(); a.currentTime = 0; }));
+  const png = h.decodePng(fs.readFileSync(await h.shot(page, "web_turn_your_phone")));
+  const d = h.VIEWPORT.deviceScaleFactor, side = 0.6 * Math.min(upright.width, upright.height);
+  const at = (x, y) => png.rgb((upright.width / 2 + (x - 100) / 200 * side) * d,
+                               (upright.height / 2 + (y - 100) / 200 * side) * d);
+  const expected = [
+    ["the engine on the phone's screen", 100, 96, [0xE8, 0x50, 0x3A]],
+    ["the phone's green screen", 100, 66, [0x7C, 0xC9, 0x5A]],
+    ["the phone's white body", 77, 100, [0xFF, 0xFF, 0xFF]],
+    ["the phone's dark rim", 70, 120, [0x2B, 0x2D, 0x42]],
+    ["the sky behind it", 30, 170, [0x9E, 0xD8, 0xF5]],
+    ["the sky at the screen's top", 100, -60, [0x9E, 0xD8, 0xF5]],
+  ];
+  for (const [what, x, y, colour] of expected) {
+    const seen = at(x, y);
+    assert.ok(seen.every((c, i) => Math.abs(c - colour[i]) <= 16), `${what}: saw rgb(${seen}), not rgb(${colour})`);
+  }
   await page.setViewport(h.VIEWPORT);
   assert.equal(await turn(), "none");
+  await context.close();
+});
+
+// Touch as on a phone: a finger that leaves the screen or is taken away by the browser lets the
+// part go back to its shelf; a second finger never drags a second part; the browser is never
+// asked to cancel a touch it cannot (no console warning).
+test("touch: a finger leaving the screen, a cancelled touch and a second finger", async () => {
+  const { context, page, lines } = await h.openGame("?log&scene=EngineAssembling");
+  await h.waitFor(page, () => Module._ll_web_frames() > 60);
+  const kills = () => lines.filter((l) => l === "kill").length;
+  const fingers = await h.Fingers.of(page);
+  const chimney = await h.pointOf(page, "MotorHook/Motor/Chimney");
+  const goal = await h.pointOf(page, "MotorHook/Motor/ChimneyGoal");
+  const frame = await h.pointOf(page, "Frame");
+  const backOnShelf = async (what) => {
+    await new Promise((r) => setTimeout(r, 800));
+    const p = await h.pointOf(page, "MotorHook/Motor/Chimney");
+    assert.ok(Math.hypot(p.x - chimney.x, p.y - chimney.y) < 3, `${what}: the chimney is back on its shelf`);
+    assert.equal(kills(), 0, `${what}: nothing snapped`);
+  };
+
+  // Held, carried off the right edge of the screen (away from its place) and let go out there.
+  await h.dragFinger(page, fingers, 1, chimney, { x: h.VIEWPORT.width + 40, y: chimney.y + 60 }, 25);
+  await backOnShelf("let go off the screen");
+  // Held, and the browser takes the touch away half-way.
+  await fingers.press(1, chimney);
+  await h.frames(page, 2);
+  for (let i = 1; i <= 10; ++i) {
+    await fingers.move(1, { x: chimney.x + (goal.x - chimney.x) * i / 20, y: chimney.y + (goal.y - chimney.y) * i / 20 });
+    await h.frames(page);
+  }
+  await fingers.cancel();
+  await h.frames(page, 2);
+  await backOnShelf("a cancelled touch");
+  // A finger already down elsewhere: a second one on the chimney drags nothing.
+  await fingers.press(1, frame);
+  await h.frames(page, 2);
+  await h.dragFinger(page, fingers, 2, chimney, goal, 25);
+  await fingers.lift(1);
+  await h.frames(page, 2);
+  await backOnShelf("a second finger");
+  // The first finger drags while a second one touches and moves elsewhere: one drag, which snaps.
+  await fingers.press(1, chimney);
+  await h.frames(page, 2);
+  await fingers.press(2, frame);
+  for (let i = 1; i <= 25; ++i) {
+    await fingers.move(1, { x: chimney.x + (goal.x - chimney.x) * i / 25, y: chimney.y + (goal.y - chimney.y) * i / 25 });
+    await fingers.move(2, { x: frame.x + i * 4, y: frame.y });
+    await h.frames(page);
+  }
+  await fingers.lift(1);
+  await fingers.lift(2);
+  await h.until(() => kills() === 1, "the first finger's drag snapped the chimney");
+
+  assert.deepEqual(lines.filter((l) => /Ignored attempt to cancel|pageerror/.test(l)), []);
+  // The page itself never scrolled, zoomed or selected anything.
+  const view = await page.evaluate(() => ({ x: scrollX, y: scrollY, scale: visualViewport.scale,
+                                            selected: String(getSelection()) }));
+  assert.deepEqual(view, { x: 0, y: 0, scale: 1, selected: "" });
   await context.close();
 });
 
@@ -146,7 +259,7 @@ test("a 20 : 9 phone is filled to its side edges, no bars", async () => {
       const c = png.at(x, y);
       if (c.every((v, i) => Math.abs(v - bar[i]) <= 2)) barred.push([x, y]);
     }
-  assert.equal(png.width, 915 * h.VIEWPORT.deviceScaleFactor);
+  assert.equal(png.width, Math.round(915 * h.VIEWPORT.deviceScaleFactor));
   assert.deepEqual(barred, [], "the side columns show the game's picture");
   // A notch on the left (the page's safe-area inset): the exit button moves in by as much.
   const before = await h.pointOf(page, "UI/ExitButton");
@@ -298,6 +411,16 @@ test("the web app manifest installs a full-screen landscape app with its icons",
 test("frame figures: first frame and the main menu's frame cost", async () => {
   const { context, page } = await h.openGame("");
   const firstFrameMs = await page.evaluate(() => window.llFirstFrameMs);
+  // The drawing buffer: the page's size at the device's density, capped at 2 and at the
+  // pictures' own 100 px a unit for the 15 x 10 unit view (web_main.cpp).
+  const buffer = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    return [canvas.width, canvas.height, innerWidth, innerHeight];
+  });
+  const density = Math.max(1, Math.min(h.VIEWPORT.deviceScaleFactor, 2,
+                                       100 / Math.min(buffer[2] / 15, buffer[3] / 10)));
+  assert.ok(Math.abs(buffer[0] - buffer[2] * density) <= 1 && Math.abs(buffer[1] - buffer[3] * density) <= 1,
+            `drawing buffer ${buffer[0]} x ${buffer[1]} for ${buffer[2]} x ${buffer[3]} CSS px`);
   await h.waitFor(page, () => Module._ll_web_frames() > 60);
   await page.evaluate(() => Module._ll_web_frame_ms(2));
   const start = await page.evaluate(() => ({ frames: Module._ll_web_frames(), at: performance.now() }));
@@ -308,7 +431,7 @@ test("frame figures: first frame and the main menu's frame cost", async () => {
   }), start);
   console.log(`browser frame figures: first frame ${firstFrameMs.toFixed(0)} ms after navigation; main menu ` +
               `frame work ${f.mean.toFixed(2)} ms mean, ${f.max.toFixed(2)} ms max; ` +
-              `one frame every ${f.interval.toFixed(2)} ms (${VIEW()})`);
+              `one frame every ${f.interval.toFixed(2)} ms (${VIEW()}, drawing buffer ${buffer[0]} x ${buffer[1]})`);
   assert.ok(f.mean > 0);
   await context.close();
 });

@@ -32,10 +32,10 @@ before(async () => {
 
 after(() => server.close());
 
-function get(rawPath, { method = "GET", gzip = false, at = port } = {}) {
+function get(rawPath, { method = "GET", gzip = false, at = port, headers = {} } = {}) {
   return new Promise((resolve, reject) => {
     const req = http.request({ host: "127.0.0.1", port: at, path: rawPath, method,
-                               headers: gzip ? { "Accept-Encoding": "gzip" } : {} }, (res) => {
+                               headers: { ...(gzip ? { "Accept-Encoding": "gzip" } : {}), ...headers } }, (res) => {
       const parts = [];
       res.on("data", (d) => parts.push(d));
       res.on("end", () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
@@ -143,4 +143,45 @@ test("a file removed while a request looks it up is a 404; one removed once open
     assert.equal((await get("/index.html")).status, 200, `${name}: the next request is served`);
     fs.rmSync(file, { force: true });
   }
+});
+
+// A browser's second fetch of an unchanged file (the service worker's install after the page's
+// own fetch, a reload) is answered without the body; a changed file is sent whole again.
+test("answers a fetch of an unchanged file by its validators with a 304 and no body", async () => {
+  const file = path.join(root, "big.js");
+  const first = await get("/big.js", { gzip: true });
+  const tag = first.headers.etag, modified = first.headers["last-modified"];
+  assert.equal(first.headers["content-encoding"], "gzip");
+  assert.match(tag, /^"[0-9a-f]+-[0-9a-f]+-gz"$/);
+  assert.equal(first.headers["cache-control"], "no-cache");
+  assert.ok(Date.parse(modified) > 0);
+  assert.notEqual((await get("/big.js")).headers.etag, tag, "plain and compressed bytes differ, so do their tags");
+  const cases = [
+    [{ "If-None-Match": tag }, 304],
+    [{ "If-None-Match": `"other", W/${tag}` }, 304],
+    [{ "If-None-Match": "*" }, 304],
+    [{ "If-None-Match": '"other"' }, 200],
+    [{ "If-None-Match": '"other"', "If-Modified-Since": modified }, 200],  // the tag decides
+    [{ "If-Modified-Since": modified }, 304],
+    [{ "If-Modified-Since": new Date(Date.parse(modified) - 1000).toUTCString() }, 200],
+    [{ "If-Modified-Since": "not a date" }, 200],
+  ];
+  const whole = fs.readFileSync(file, "utf8");
+  for (const [headers, status] of cases) {
+    const r = await get("/big.js", { gzip: true, headers });
+    assert.equal(r.status, status, JSON.stringify(headers));
+    if (status === 304) {
+      assert.equal(r.body.length, 0);
+      assert.equal(r.headers.etag, tag);
+    } else {
+      assert.equal(zlib.gunzipSync(r.body).toString(), whole);
+    }
+  }
+  // A new build of the file: the old tag no longer matches, and the new bytes come whole.
+  fs.writeFileSync(file, "// a new line of script\n".repeat(200000));
+  fs.utimesSync(file, new Date(), new Date(Date.now() + 5000));
+  const changed = await get("/big.js", { gzip: true, headers: { "If-None-Match": tag, "If-Modified-Since": modified } });
+  assert.equal(changed.status, 200);
+  assert.notEqual(changed.headers.etag, tag);
+  assert.equal(changed.body.toString(), fs.readFileSync(file, "utf8"));
 });

@@ -2,6 +2,7 @@
 
 #include "game/flow/loading/loading_scene.h"
 #include "game/state/game_manager.h"
+#include "game/flow/selection/selection_script.h"
 #include "game/flow/shell/show_ads_script.h"
 #include "platform/scene/camera.h"
 #include "platform/services/services.h"
@@ -15,6 +16,8 @@ constexpr int kEngineScene = 3;
 void mainScriptSelection::start() { setMainCameraAspect(kViewAspect); }
 
 void mainScriptSelection::chooseTrain(int n) {
+  // A swipe that ends on the train in the rim steps the strip; it does not choose.
+  if (const SelectionScript* strip = object().get<SelectionScript>(); strip && strip->swipeEnding()) return;
   GameManager::carColorrr = n;
   LoadingScene::LoadScene(kEngineScene);
   // The banner flag stays set: the loading screen shows the banner again and hides it at its end.

@@ -8,6 +8,7 @@
 #include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/show_ads_script.h"
 #include "game/state/game_manager.h"
+#include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mix.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -36,6 +37,8 @@ void SelectionScript::start() {
   index = 0;
   stop = false;
   startTranslate = false;
+  gliding_ = false;
+  touchOnStrip_ = false;
   world::input().multiTouchEnabled = false;
 
   const int n = numberOfLevels;
@@ -104,6 +107,14 @@ void SelectionScript::update() {
     const bool inRim = d > 0.0f && d < 1.0f;
     imageState(static_cast<int>(i), inRim && i < levelUnlocked.size() && levelUnlocked[i]);
   }
+  // A finger sliding along the strip is swiping: the train under it is not chosen (nor does it
+  // whistle) when the finger comes up.
+  if (touchOnStrip_ && world::input().pointerHeld()) {
+    const Vec3 p = world::screenToWorld(world::input().pointerPosition());
+    if (std::fabs(p.x - touchStart_.x) >= kSwipeUnits)
+      for (std::size_t i = 0; i < selectionImages.size(); ++i) imageState(static_cast<int>(i), false);
+  }
+  gesture();
   if (!stop) {
     if (world::input().keyHeld(Key::Back)) LoadingScene::LoadScene(kMenuScene);
   } else if (startTranslate) {
@@ -118,17 +129,70 @@ void SelectionScript::update() {
   }
 }
 
+bool SelectionScript::swipeEnding() const {
+  const Input& in = world::input();
+  if (!touchOnStrip_ || !in.pointerReleased()) return false;
+  const Vec3 p = world::screenToWorld(in.pointerPosition());
+  const float dx = p.x - touchStart_.x, dy = p.y - touchStart_.y;
+  return std::fabs(dx) >= kSwipeUnits && std::fabs(dx) > 1.5f * std::fabs(dy);
+}
+
+void SelectionScript::gesture() {
+  const Input& in = world::input();
+  if (in.pointerPressed()) {
+    touchStart_ = world::screenToWorld(in.pointerPosition());
+    touchOnStrip_ = touchStart_.y >= kStripBottom && touchStart_.y <= kStripTop;
+    return;
+  }
+  if (!in.pointerReleased() || !touchOnStrip_) return;
+  touchOnStrip_ = false;
+  const Vec3 p = world::screenToWorld(in.pointerPosition());
+  const float dx = p.x - touchStart_.x, dy = p.y - touchStart_.y;
+  if (std::fabs(dx) >= kSwipeUnits && std::fabs(dx) > 1.5f * std::fabs(dy)) {
+    // The finger pulls the strip: a swipe to the left brings the next train in.
+    step(dx < 0 ? 1 : 0);
+    return;
+  }
+  if (std::hypot(dx, dy) >= kTapUnits) return;
+  // A tap on the open train beside the rim glides it in; the next tap chooses it.
+  for (int side : {index - 1, index + 1}) {
+    if (!inRange(side, selectionImages.size()) || !inRange(side, levelUnlocked.size()) ||
+        !levelUnlocked[static_cast<std::size_t>(side)])
+      continue;
+    const GameObject* img = selectionImages[static_cast<std::size_t>(side)].get();
+    const Button* b = img ? img->get<Button>() : nullptr;
+    if (!b) continue;
+    const Vec3 c = img->position(), sc = img->localScale();
+    if (std::fabs(p.x - c.x) <= b->size.x * 0.5f * sc.x && std::fabs(p.y - c.y) <= b->size.y * 0.5f * sc.y) {
+      step(side > index ? 1 : 0);
+      return;
+    }
+  }
+}
+
+void SelectionScript::step(int direction) {
+  const int before = index;
+  directionalButtonPressed(direction);
+  if (index == before) return;
+  if (const PcmBuffer* clip = soundBank().find("whoosh"))
+    audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+}
+
 void SelectionScript::directionalButtonPressed(int i) {
   const int n = numberOfLevels;
   // The strip is busy with the glide the scene start ordered: its end sets the index.
   if (stop) return;
+  // Or with a step's glide (a swipe can come while the arrows rest).
+  if (gliding_) return;
   if (i == 0) {
     // A step past either end would glide to a position that does not exist.
     if (index - 1 < 0) return;
     setArrow(leftButton, false);
     --index;
     log::line(std::to_string(index));
+    gliding_ = true;
     glide(index, kArrowGlideSeconds, [this] {
+      gliding_ = false;
       setArrow(rightButton, true);
       setArrow(leftButton, index != 0);
     });
@@ -137,7 +201,9 @@ void SelectionScript::directionalButtonPressed(int i) {
     setArrow(rightButton, false);
     ++index;
     log::line(std::to_string(index));
+    gliding_ = true;
     glide(index, kArrowGlideSeconds, [this, n] {
+      gliding_ = false;
       setArrow(leftButton, true);
       setArrow(rightButton, index != n - 1);
     });

@@ -3,7 +3,8 @@
 // in the rim can be tapped when its train is unlocked. Finished trains (stored "LevelPassed",
 // compared with the "PreviousLevel" this scene stored on its last visit) unlock the next, and
 // the strip glides over to a newly unlocked train. Two arrows step the strip one image at a
-// time; the back key returns to the main menu.
+// time, and so does a swipe across the strip; a tap on an unlocked train beside the rim glides
+// it into the rim. The back key returns to the main menu.
 // mainScriptSelection (main_script_selection.h) holds the train actions.
 
 #include <functional>
@@ -46,8 +47,19 @@ class SelectionScript final : public Script<SelectionScript> {
   // it reads as not yet available.
   Color lockedColor{0.62f, 0.64f, 0.7f, 0.6f};
 
+  // A swipe: the finger moves at least this far across (view units), mostly sideways.
+  static constexpr float kSwipeUnits = 1.5f;
+  // A tap: the finger moves less than this between press and release.
+  static constexpr float kTapUnits = 0.5f;
+  // The band of the screen the strip's trains fill (world y), where gestures count.
+  static constexpr float kStripBottom = -1.2f, kStripTop = 2.1f;
+
   void start() override;
   void update() override;
+
+  // The touch that ends in this frame is a swipe (a train's button it was released on must
+  // not choose the train then).
+  bool swipeEnding() const;
 
   void directionalButtonPressed(int i);
   void ScaleObject();
@@ -62,5 +74,11 @@ class SelectionScript final : public Script<SelectionScript> {
   void glide(int position, float seconds, std::function<void()> landed);
   void setArrow(const ObjectRef& arrow, bool on);
   void imageState(int i, bool tappable);
+  void gesture();
+  void step(int direction);  // as the arrows: 0 back, 1 on; with their whoosh
+
+  bool gliding_ = false;        // an arrow's (or a gesture's) glide runs
+  bool touchOnStrip_ = false;   // the touch now held began over the strip
+  Vec3 touchStart_;             // where it began, in world space
 };
 }  // namespace ll::game
