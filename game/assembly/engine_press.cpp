@@ -16,8 +16,7 @@ void EnginePress::onPointerDown() {
   if (used_) {
     // Pressed again while it runs: it ignores the press, but shows it felt it.
     if (running_ && !wiggling_) {
-      if (const PcmBuffer* clip = soundBank().find("click"))
-        audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+      playSound("click");
       startRoutine(Wiggle());
     }
     return;

@@ -20,9 +20,7 @@ void RideCheer::onTriggerEnter(BoxCollider& other) {
   if (other.object().name() != objName || isActive(popUp)) return;
   stars = stars + 1;
   if (GameObject* b = burst.get()) playEffect(*b);
-  if (!cheerSound.name.empty())
-    if (const PcmBuffer* clip = soundBank().find(cheerSound.name))
-      audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+  playSound(cheerSound.name);
   show();
   // The newest star and the big one pop, so the eye goes to the counter as it grows.
   const int n = stars;

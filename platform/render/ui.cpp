@@ -106,10 +106,7 @@ bool UiElement::contains(Vec2 p) const {
 void Image::setFillAmount(float f) { fill_ = std::clamp(f, 0.0f, 1.0f); }
 
 namespace {
-void playOnce(const std::string& sound) {
-  if (sound.empty()) return;
-  if (const PcmBuffer* clip = soundBank().find(sound)) audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
-}
+void playOnce(const std::string& sound) { playSound(sound); }
 // Copy: an action may add listeners to this very button.
 void runAll(std::vector<std::function<void()>> actions) {
   for (auto& a : actions)

@@ -174,8 +174,7 @@ void SelectionScript::step(int direction) {
   const int before = index;
   directionalButtonPressed(direction);
   if (index == before) return;
-  if (const PcmBuffer* clip = soundBank().find("whoosh"))
-    audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+  playSound("whoosh");
 }
 
 void SelectionScript::directionalButtonPressed(int i) {

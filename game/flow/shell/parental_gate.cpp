@@ -121,8 +121,7 @@ void ParentalGate::Close() {
 
 void ParentalGate::playSound(const SoundName& name) {
   // Played on the device, not on this object: the gate hides in the same moment.
-  if (name.name.empty()) return;
-  if (const PcmBuffer* clip = soundBank().find(name.name)) audioDevice().play(*clip, false, channelVolume(AudioChannel::Sounds, 1.0f));
+  ll::playSound(name.name);
 }
 
 namespace {
