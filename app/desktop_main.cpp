@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "app/desktop_input.h"
+#ifdef LL_HAVE_X11
+#include "app/display_loss.h"
+#endif
 #include "game/state/language.h"
 #include "platform/host/set_up.h"
 #include "platform/physics/box2d_world.h"
@@ -401,6 +404,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "little-loco: no display was found (%s)\n%s", SDL_GetError(), kNoDisplay);
     return 2;
   }
+#ifdef LL_HAVE_X11
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") ll::endOnDisplayLoss();
+#endif
   // With no display SDL falls back to a driver that shows nothing; the game would run unseen
   // and unpaced until killed. Only a run capped with --frames goes on there.
   if (opt.frames < 0 && !showsAnything(SDL_GetCurrentVideoDriver())) {

@@ -17,10 +17,18 @@ done
 Xvfb ":$display" -screen 0 "${w}x${h}x24" -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 game_pid=""
+# The game is asked to quit and given a few seconds before the X server goes; either is
+# killed outright if it lingers, so the test never hangs on its way out.
+stop() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
+  [ -n "$game_pid" ] && stop "$game_pid"
+  stop "$xvfb"
 }
 trap cleanup EXIT
 for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
