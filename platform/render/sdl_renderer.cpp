@@ -128,7 +128,16 @@ void SdlRenderer::removeOverlay(int id) {
 
 const TextureInfo* SdlRenderer::picture(const std::string& name) {
   if (name.empty()) return &solid_;
-  if (const TextureInfo* t = textures_.acquire(name)) return t;
+  if (const TextureInfo* t = textures_.use(name)) return t;
+  // Not loaded yet (a pop-up shown for the first time, a scene's first frame): noted, and the
+  // frame is built again once every such picture is loaded.
+  if (textures_.loadable(name)) {
+    if (collectMissing_) {
+      missing_.insert(name);
+      return nullptr;
+    }
+    if (const TextureInfo* t = textures_.acquire(name)) return t;
+  }
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
 }
@@ -181,6 +190,18 @@ void SdlRenderer::drawFrame() {
 }
 
 void SdlRenderer::buildFrame() {
+  // A picture first drawn in this frame is drawn in it: the pictures the frame finds missing
+  // are decoded together (in parallel), then the frame is built again with them.
+  collectMissing_ = true;
+  buildOnce();
+  collectMissing_ = false;
+  if (missing_.empty()) return;
+  if (std::string e = textures_.load(missing_); !e.empty()) log::warning(e);
+  missing_.clear();
+  buildOnce();
+}
+
+void SdlRenderer::buildOnce() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
@@ -235,10 +256,7 @@ void SdlRenderer::submitFrame() {
   textures_.endFrame();
 }
 
-void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) {
-  textures_.keepOnly(names);
-  if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
-}
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) { textures_.keepOnly(names); }
 
 void SdlRenderer::execute() {
   const SDL_Rect viewRect = roundRect(view_);

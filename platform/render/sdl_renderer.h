@@ -67,8 +67,8 @@ class SdlRenderer {
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
   // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
-  // (a broken one is an error); every other picture of the folder loads when first drawn or
-  // when a scene names it (preparePictures).
+  // (a broken one is an error); every other picture of the folder loads in the frame that
+  // first draws it, and is drawn in that frame.
   static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
                                  PictureDecodeJob* first = nullptr);
 
@@ -79,12 +79,16 @@ class SdlRenderer {
   // Draws the engine's current frame over the whole output; the caller presents it. The same
   // as buildFrame() then submitFrame().
   void drawFrame();
-  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing; the
+  // pictures it draws that are not loaded yet are loaded first.
   void buildFrame();
   // Hands the built draw list to SDL, over the background.
   void submitFrame();
-  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
-  // the others, except those drawn in the last frame. Broken pictures are logged.
+  // For a scene about to start: keeps the pictures it names, once loaded, for as long as it
+  // runs, and lets go of the others except those drawn in the last frame (those go once no
+  // longer drawn). Nothing is loaded here: the pictures its frames draw are, in the frame that
+  // first draws them, so those of objects hidden at the start (pop-ups, cards) take no memory
+  // until shown. Broken pictures are logged and drawn as missing.
   void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
@@ -117,6 +121,7 @@ class SdlRenderer {
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
+  void buildOnce();
   void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
@@ -136,6 +141,9 @@ class SdlRenderer {
   SdlTextCache texts_;
   TextureInfo solid_;  // 1 x 1 white, tinted for plain fills and the missing-picture box
   std::set<std::string, std::less<>> warnedMissing_;
+  // Pictures the frame being built draws that are not loaded yet (while collectMissing_).
+  std::set<std::string, std::less<>> missing_;
+  bool collectMissing_ = false;
   std::vector<DrawCommand> commands_;
   Viewport view_;
   SDL_Color background_{};  // the camera's, for the frame built last
