@@ -76,6 +76,8 @@ class SdlTextureStore {
 
   const TextureInfo* find(std::string_view name) const;
   std::size_t size() const { return textures_.size(); }
+  // Textures made so far (a new one may take a freed one's address).
+  std::uint64_t made() const { return made_; }
   void clear();
 
  private:
@@ -95,6 +97,7 @@ class SdlTextureStore {
   std::set<std::string, std::less<>> files_;   // indexed pictures
   std::set<std::string, std::less<>> failed_;  // pictures that could not be loaded
   std::uint64_t frame_ = 1;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace ll
