@@ -22,17 +22,15 @@ bool ScreenSnapshot::Frame::operator==(const Frame& o) const {
 
 namespace {
 
-// A see-through blended quad over nearly all of the view.
-bool dims(const DrawCommand& c, const ScreenSnapshot::Frame& f) {
-  if (!c.blend || c.color.a == 255 || c.angle != 0) return false;
-  const float cx0 = c.clipToView ? static_cast<float>(f.view.x) : 0.0f;
-  const float cy0 = c.clipToView ? static_cast<float>(f.view.y) : 0.0f;
-  const float cx1 = c.clipToView ? static_cast<float>(f.view.x + f.view.w) : static_cast<float>(f.width);
-  const float cy1 = c.clipToView ? static_cast<float>(f.view.y + f.view.h) : static_cast<float>(f.height);
-  const float w = std::min(cx1, c.dst.x + c.dst.w) - std::max(cx0, c.dst.x);
-  const float h = std::min(cy1, c.dst.y + c.dst.h) - std::max(cy0, c.dst.y);
-  const float view = static_cast<float>(f.view.w) * static_cast<float>(f.view.h);
-  return w > 0 && h > 0 && view > 0 && w * h >= ScreenSnapshot::kCoverShare * view;
+// Output pixels a command fills (a turned one by its own area).
+float fill(const DrawCommand& c, const ScreenSnapshot::Frame& f) {
+  if (c.angle != 0) return c.dst.w * c.dst.h;
+  const bool clip = c.clipToView;
+  const float x0 = std::max(clip ? static_cast<float>(f.view.x) : 0.0f, c.dst.x);
+  const float y0 = std::max(clip ? static_cast<float>(f.view.y) : 0.0f, c.dst.y);
+  const float x1 = std::min(clip ? static_cast<float>(f.view.x + f.view.w) : static_cast<float>(f.width), c.dst.x + c.dst.w);
+  const float y1 = std::min(clip ? static_cast<float>(f.view.y + f.view.h) : static_cast<float>(f.height), c.dst.y + c.dst.h);
+  return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0f;
 }
 
 }  // namespace
@@ -67,12 +65,12 @@ void ScreenSnapshot::release() {
   targetW_ = targetH_ = 0;
   under_.clear();
   previous_.clear();
-  run_ = 0;
-  stable_ = 0;
+  recentCount_ = 0;
+  idle_ = 0;
 }
 
 void ScreenSnapshot::failed() {
-  log::warning(std::string("cannot draw into a render target (") + SDL_GetError() + "); pop-ups are drawn over the whole scene");
+  log::warning(std::string("cannot draw into a render target (") + SDL_GetError() + "); every frame is drawn in full");
   release();
   unsupported_ = true;
 }
@@ -94,18 +92,7 @@ ScreenSnapshot::Plan ScreenSnapshot::plan(const std::vector<DrawCommand>& list, 
   lastCovered_ = 0;
   if (!enabled_ || unsupported_) return {};
   if (lost_.exchange(false)) under_.clear();
-  // The last dim of the list; without one, nothing is kept.
-  std::size_t dim = list.size();
-  for (std::size_t i = list.size(); i-- > 0;)
-    if (dims(list[i], frame)) {
-      dim = i;
-      break;
-    }
-  if (dim == list.size()) {
-    if (target_ || !previous_.empty()) release();
-    return {};
-  }
-  // How much of the list is as it was in the last frame.
+  // How much of the list is as it was in the last frame, and over the last kSettleFrames.
   std::size_t same = 0;
   if (frame == previousFrame_) {
     const std::size_t n = std::min(list.size(), previous_.size());
@@ -113,6 +100,11 @@ ScreenSnapshot::Plan ScreenSnapshot::plan(const std::vector<DrawCommand>& list, 
   }
   previous_.assign(list.begin(), list.end());
   previousFrame_ = frame;
+  recent_[recentNext_] = same;
+  recentNext_ = (recentNext_ + 1) % kSettleFrames;
+  recentCount_ = std::min(recentCount_ + 1, kSettleFrames);
+  const std::size_t settled =
+      recentCount_ == kSettleFrames ? *std::min_element(recent_.begin(), recent_.end()) : 0;
   // The snapshot holds while its commands are the list's first ones, drawn on the same frame.
   Plan p;
   if (!under_.empty()) {
@@ -121,22 +113,28 @@ ScreenSnapshot::Plan ScreenSnapshot::plan(const std::vector<DrawCommand>& list, 
     if (holds) p.covered = under_.size();
     else under_.clear();
   }
-  if (same > dim) {
-    stable_ = run_ > 0 ? std::min(stable_, same) : same;
-    ++run_;
-  } else {
-    run_ = 0;
-    stable_ = 0;
-  }
-  // Taken (again) once the dim and what is under it, and perhaps more, have settled.
-  if (run_ >= kSettleFrames && stable_ > p.covered) {
-    if (!makeTarget(frame.width, frame.height)) {
-      failed();
-      return {};
+  // Taken, or taken again with more in it, when enough has settled to save its cost: a copy of
+  // the whole output in place of the background and those commands.
+  if (settled > p.covered) {
+    float added = 0;
+    for (std::size_t i = p.covered; i < settled; ++i) added += fill(list[i], frame);
+    const float output = static_cast<float>(frame.width) * static_cast<float>(frame.height);
+    if (added >= (p.covered > 0 ? kGrowShare : kTakeShare) * output) {
+      if (!makeTarget(frame.width, frame.height)) {
+        failed();
+        return {};
+      }
+      under_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(settled));
+      underFrame_ = frame;
+      p = {settled, true};
     }
-    under_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(stable_));
-    underFrame_ = frame;
-    p = {stable_, true};
+  }
+  // The target is let go when nothing has stayed still for a while (a scene that scrolls).
+  idle_ = p.covered > 0 ? 0 : idle_ + 1;
+  if (target_ && idle_ > kIdleFrames) {
+    SDL_DestroyTexture(target_);
+    target_ = nullptr;
+    targetW_ = targetH_ = 0;
   }
   lastCovered_ = p.covered;
   return p;

@@ -1,16 +1,20 @@
 #pragma once
-// A picture of what lies under a full-screen dim (a pop-up over the scene), kept in a render
-// target while it stays the same: each frame then copies it once and draws only what is above,
-// instead of the backdrop, the scene and a blended full-screen layer again.
+// A picture of the part of a frame that stays still, kept in a render target: each frame then
+// copies it once and draws only what is above it. Under a pop-up over a still scene (the rate
+// prompt, the stop pop-up) that is everything but the card's buttons: one copy in place of the
+// backdrop, the scene and a blended full-screen dim. Elsewhere it is the backdrop and the layers
+// that never move, when they fill enough of the screen to be worth the copy.
 //
 // Frames are compared by their draw lists: the snapshot stands for the list's first commands
-// for as long as they are drawn exactly so (same textures, rectangles, tints), on the same
-// output with the same background, and no texture was made since (a new texture can reuse a
-// freed one's address). It is only taken once those commands, the dim among them, have stayed
-// the same for a few frames, and it is let go in the first frame without a dim.
+// for as long as they are drawn exactly so (same textures, rectangles, tints, order), on the
+// same output with the same background, and no texture was made since (a new texture can take
+// a freed one's address). It is taken once those commands have stayed the same for a few
+// frames, and the drawn pixels are the same as drawing them (the target is cleared opaque, so
+// blending into it is blending onto the screen).
 
 #include <SDL.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +26,14 @@ namespace ll {
 
 class ScreenSnapshot {
  public:
-  // Frames a dimmed scene must stay the same for before it is snapshotted.
+  // Frames the first commands must stay the same for before they are snapshotted.
   static constexpr int kSettleFrames = 4;
-  // A dim: a blended quad, see-through, covering at least this share of the view.
-  static constexpr float kCoverShare = 0.9f;
+  // A snapshot is taken when what it holds fills at least this share of the output (pixels
+  // drawn, overlaps counted), and taken again with more when that adds this share.
+  static constexpr float kTakeShare = 0.5f;
+  static constexpr float kGrowShare = 0.25f;
+  // Frames without a snapshot after which the target is let go.
+  static constexpr int kIdleFrames = 120;
 
   // What a frame is drawn on, besides its list.
   struct Frame {
@@ -74,8 +82,10 @@ class ScreenSnapshot {
   Frame underFrame_{};
   std::vector<DrawCommand> previous_;  // the last frame's list
   Frame previousFrame_{};
-  int run_ = 0;              // frames the dimmed part has stayed the same
-  std::size_t stable_ = 0;   // commands that stayed the same over all of them
+  // How many first commands each of the last kSettleFrames frames had as in the one before.
+  std::array<std::size_t, kSettleFrames> recent_{};
+  int recentNext_ = 0, recentCount_ = 0;
+  int idle_ = 0;  // frames since one was drawn from the snapshot
   std::size_t lastCovered_ = 0;
 };
 
