@@ -90,7 +90,8 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
   const std::size_t fromSnapshot = renderer.lastSnapshotCommands();
   double all = fromSnapshot > 0 ? out : out + (out - view), mixed = 0;
   const std::vector<ll::DrawCommand>& list = renderer.lastCommands();
-  for (std::size_t i = fromSnapshot; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (renderer.fromSnapshot(i)) continue;
     const ll::DrawCommand& c = list[i];
     double area = 0;
     if (c.angle == 0) {
@@ -340,7 +341,7 @@ int main(int argc, char** argv) {
     std::printf("%-18s overdraw %.2f (blended %.2f); frame wall %.2f ms mean, %d of %d frames over 16.7 ms\n", "",
                 r.overdraw, r.blended, r.wallMs, r.slowFrames, r.frames);
     if (r.snapshotCommands > 0)
-      std::printf("%-18s drawn from the snapshot of its first %zu commands; against drawing them: %ld pixels differ "
+      std::printf("%-18s drawn from a snapshot of %zu of its commands; against drawing them: %ld pixels differ "
                   "(at most %d a channel)\n",
                   "", r.snapshotCommands, r.snapshotDiffers, r.snapshotWorst);
   }

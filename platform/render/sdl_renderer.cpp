@@ -219,23 +219,24 @@ void SdlRenderer::submitFrame() {
   const ScreenSnapshot::Frame frame{ow, oh, roundRect(view_), background_, textures_.made() + texts_.made()};
   ScreenSnapshot::Plan plan = snapshot_.plan(commands_, frame);
   if (plan.take) {
-    // What is under the dim (the dim too), into the snapshot, as it would be on the screen.
+    // What stays still, into the snapshot, as it would be drawn on the screen.
     if (SDL_SetRenderTarget(sdl_, snapshot_.target()) == 0) {
       drawBackground(ow, oh);
-      execute(0, plan.covered);
+      execute(0, plan.end, Part::Snapshot);
       SDL_SetRenderTarget(sdl_, nullptr);
     } else {
       snapshot_.failed();
       plan = {};
     }
   }
-  if (plan.covered > 0) {
+  if (plan.end > 0) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_RenderCopy(sdl_, snapshot_.target(), nullptr, nullptr);
+    execute(0, plan.end, Part::OverSnapshot);
   } else {
     drawBackground(ow, oh);
   }
-  execute(plan.covered, commands_.size());
+  execute(plan.end, commands_.size(), Part::All);
   texts_.endFrame();
   textures_.endFrame();
 }
@@ -262,10 +263,11 @@ void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& name
   if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
 }
 
-void SdlRenderer::execute(std::size_t begin, std::size_t end) {
+void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
   const SDL_Rect viewRect = roundRect(view_);
   bool clipped = false;
   for (std::size_t i = begin; i < end; ++i) {
+    if (part != Part::All && snapshot_.holds(i) != (part == Part::Snapshot)) continue;
     const DrawCommand& c = commands_[i];
     if (c.clipToView != clipped) {
       SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);

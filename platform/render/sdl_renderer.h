@@ -100,8 +100,10 @@ class SdlRenderer {
   // While a full-screen dim stays still, what is under it is drawn once into a picture and the
   // frames copy that (ScreenSnapshot); on by default where the renderer has render targets.
   void setSnapshots(bool on) { snapshot_.setEnabled(on); }
-  // How many of the last frame's first commands came from that picture (0: all drawn).
+  // How many of the last frame's commands came from that picture (0: all drawn), and whether
+  // command i of lastCommands() did.
   std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
+  bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
 
  private:
   explicit SdlRenderer(SDL_Renderer* sdl);
@@ -121,7 +123,9 @@ class SdlRenderer {
   void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
                   SDL_RendererFlip flip = SDL_FLIP_NONE);
   void drawBackground(int outputW, int outputH);
-  void execute(std::size_t begin, std::size_t end);
+  // Which of the commands: all, those the snapshot holds, or the others.
+  enum class Part { All, Snapshot, OverSnapshot };
+  void execute(std::size_t begin, std::size_t end, Part part);
 
   SDL_Renderer* sdl_;
   SdlTextureStore textures_;

@@ -1,6 +1,7 @@
 #include "platform/render/sdl_screen_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log/log.h"
 
@@ -22,23 +23,49 @@ bool ScreenSnapshot::Frame::operator==(const Frame& o) const {
 
 namespace {
 
-// Output pixels a command fills (a turned one by its own area).
-float fill(const DrawCommand& c, const ScreenSnapshot::Frame& f) {
-  if (c.angle != 0) return c.dst.w * c.dst.h;
+// The output pixels a command can touch, inside its clip: its rectangle, or the box around it
+// turned; a pixel of margin for rounding. Empty (w <= 0) when it is off the output.
+SDL_FRect pixelsOf(const DrawCommand& c, const ScreenSnapshot::Frame& f) {
+  float x0 = c.dst.x, y0 = c.dst.y, x1 = c.dst.x + c.dst.w, y1 = c.dst.y + c.dst.h;
+  if (c.angle != 0) {
+    const float px = c.dst.x + (c.hasPivot ? c.pivot.x : c.dst.w * 0.5f);
+    const float py = c.dst.y + (c.hasPivot ? c.pivot.y : c.dst.h * 0.5f);
+    const double a = c.angle * 3.14159265358979323846 / 180.0;
+    const float cs = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+    float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+    for (const float cx : {x0, x1})
+      for (const float cy : {y0, y1}) {
+        const float rx = px + (cx - px) * cs - (cy - py) * sn, ry = py + (cx - px) * sn + (cy - py) * cs;
+        lx = std::min(lx, rx);
+        ly = std::min(ly, ry);
+        hx = std::max(hx, rx);
+        hy = std::max(hy, ry);
+      }
+    x0 = lx, y0 = ly, x1 = hx, y1 = hy;
+  }
   const bool clip = c.clipToView;
-  const float x0 = std::max(clip ? static_cast<float>(f.view.x) : 0.0f, c.dst.x);
-  const float y0 = std::max(clip ? static_cast<float>(f.view.y) : 0.0f, c.dst.y);
-  const float x1 = std::min(clip ? static_cast<float>(f.view.x + f.view.w) : static_cast<float>(f.width), c.dst.x + c.dst.w);
-  const float y1 = std::min(clip ? static_cast<float>(f.view.y + f.view.h) : static_cast<float>(f.height), c.dst.y + c.dst.h);
-  return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0f;
+  x0 = std::max(clip ? static_cast<float>(f.view.x) : 0.0f, x0 - 1);
+  y0 = std::max(clip ? static_cast<float>(f.view.y) : 0.0f, y0 - 1);
+  x1 = std::min(clip ? static_cast<float>(f.view.x + f.view.w) : static_cast<float>(f.width), x1 + 1);
+  y1 = std::min(clip ? static_cast<float>(f.view.y + f.view.h) : static_cast<float>(f.height), y1 + 1);
+  return {x0, y0, x1 - x0, y1 - y0};
 }
+
+bool overlap(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
+float area(const SDL_FRect& r) { return r.w > 0 && r.h > 0 ? r.w * r.h : 0.0f; }
 
 }  // namespace
 
 ScreenSnapshot::ScreenSnapshot(SDL_Renderer* sdl) : sdl_(sdl) {
   unsupported_ = !sdl_ || !SDL_RenderTargetSupported(sdl_);
-  under_.reserve(256);
-  previous_.reserve(256);
+  for (auto* v : {&under_, &previous_}) v->reserve(256);
+  for (auto* v : {&in_, &candidate_}) v->reserve(256);
+  stillFor_.reserve(256);
+  boxes_.reserve(256);
   if (!unsupported_) SDL_AddEventWatch(&ScreenSnapshot::onEvent, this);
 }
 
@@ -63,9 +90,7 @@ void ScreenSnapshot::release() {
   if (target_) SDL_DestroyTexture(target_);
   target_ = nullptr;
   targetW_ = targetH_ = 0;
-  under_.clear();
-  previous_.clear();
-  recentCount_ = 0;
+  drop();  // what the last frames drew is kept: it only tells what has stayed still
   idle_ = 0;
 }
 
@@ -88,55 +113,82 @@ bool ScreenSnapshot::makeTarget(int w, int h) {
   return true;
 }
 
+std::size_t ScreenSnapshot::usableEnd(std::vector<char>& in, std::size_t end, bool lift) const {
+  std::size_t lifted = 0;
+  for (std::size_t m = 0; m < end; ++m) {
+    if (in[m]) continue;
+    if (++lifted > kMaxLifted) return m;
+    for (std::size_t k = m + 1; k < end; ++k) {
+      if (!in[k] || !overlap(boxes_[m], boxes_[k])) continue;
+      // k must be drawn after m, as in the list: over the snapshot too, or the snapshot ends.
+      if (!lift) return k;
+      in[k] = 0;
+    }
+  }
+  return end;
+}
+
+void ScreenSnapshot::drop() {
+  under_.clear();
+  in_.clear();
+  heldFill_ = 0;
+}
+
 ScreenSnapshot::Plan ScreenSnapshot::plan(const std::vector<DrawCommand>& list, const Frame& frame) {
   lastCovered_ = 0;
   if (!enabled_ || unsupported_) return {};
-  if (lost_.exchange(false)) under_.clear();
-  // How much of the list is as it was in the last frame, and over the last kSettleFrames.
-  std::size_t same = 0;
-  if (frame == previousFrame_) {
-    const std::size_t n = std::min(list.size(), previous_.size());
-    while (same < n && sameDraw(list[same], previous_[same])) ++same;
+  if (lost_.exchange(false)) drop();
+  const std::size_t n = list.size();
+  // How long each command has been drawn as it is now, and where it lands.
+  const bool sameFrame = frame == previousFrame_;
+  stillFor_.resize(n, 0);
+  boxes_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool still = sameFrame && i < previous_.size() && sameDraw(list[i], previous_[i]);
+    stillFor_[i] = still ? std::min(stillFor_[i] + 1, kSettleFrames) : 0;
+    boxes_[i] = pixelsOf(list[i], frame);
   }
   previous_.assign(list.begin(), list.end());
   previousFrame_ = frame;
-  recent_[recentNext_] = same;
-  recentNext_ = (recentNext_ + 1) % kSettleFrames;
-  recentCount_ = std::min(recentCount_ + 1, kSettleFrames);
-  const std::size_t settled =
-      recentCount_ == kSettleFrames ? *std::min_element(recent_.begin(), recent_.end()) : 0;
-  // The snapshot holds while its commands are the list's first ones, drawn on the same frame.
+  // The snapshot holds while its commands are drawn as they were, on the same frame, and the
+  // others among them still overlap none of its commands above them.
   Plan p;
   if (!under_.empty()) {
-    const bool holds = frame == underFrame_ && under_.size() <= list.size() &&
-                       std::equal(under_.begin(), under_.end(), list.begin(), sameDraw);
-    if (holds) p.covered = under_.size();
-    else under_.clear();
+    bool holds = frame == underFrame_ && under_.size() <= n;
+    for (std::size_t i = 0; holds && i < under_.size(); ++i) holds = !in_[i] || sameDraw(under_[i], list[i]);
+    if (holds && usableEnd(in_, under_.size(), false) == under_.size()) p.end = under_.size();
+    else drop();
   }
-  // Taken, or taken again with more in it, when enough has settled to save its cost: a copy of
-  // the whole output in place of the background and those commands.
-  if (settled > p.covered) {
-    float added = 0;
-    for (std::size_t i = p.covered; i < settled; ++i) added += fill(list[i], frame);
-    const float output = static_cast<float>(frame.width) * static_cast<float>(frame.height);
-    if (added >= (p.covered > 0 ? kGrowShare : kTakeShare) * output) {
-      if (!makeTarget(frame.width, frame.height)) {
-        failed();
-        return {};
-      }
-      under_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(settled));
-      underFrame_ = frame;
-      p = {settled, true};
+  // Taken, or taken again with more in it, when enough has settled to pay for its cost: a copy
+  // of the whole output in place of the background and the commands it holds.
+  candidate_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) candidate_[i] = stillFor_[i] >= kSettleFrames;
+  std::size_t end = usableEnd(candidate_, n, true);
+  while (end > 0 && !candidate_[end - 1]) --end;
+  float fill = 0;
+  for (std::size_t i = 0; i < end; ++i)
+    if (candidate_[i]) fill += area(boxes_[i]);
+  const float output = static_cast<float>(frame.width) * static_cast<float>(frame.height);
+  if (end > 0 && fill >= (p.end > 0 ? heldFill_ + kGrowShare * output : kTakeShare * output)) {
+    if (!makeTarget(frame.width, frame.height)) {
+      failed();
+      return {};
     }
+    under_.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end));
+    in_.assign(candidate_.begin(), candidate_.begin() + static_cast<std::ptrdiff_t>(end));
+    heldFill_ = fill;
+    underFrame_ = frame;
+    p = {end, true};
   }
+  if (p.end > 0)
+    for (std::size_t i = 0; i < p.end; ++i) lastCovered_ += in_[i] ? 1 : 0;
   // The target is let go when nothing has stayed still for a while (a scene that scrolls).
-  idle_ = p.covered > 0 ? 0 : idle_ + 1;
+  idle_ = p.end > 0 ? 0 : idle_ + 1;
   if (target_ && idle_ > kIdleFrames) {
     SDL_DestroyTexture(target_);
     target_ = nullptr;
     targetW_ = targetH_ = 0;
   }
-  lastCovered_ = p.covered;
   return p;
 }
 

@@ -1,20 +1,20 @@
 #pragma once
 // A picture of the part of a frame that stays still, kept in a render target: each frame then
-// copies it once and draws only what is above it. Under a pop-up over a still scene (the rate
-// prompt, the stop pop-up) that is everything but the card's buttons: one copy in place of the
-// backdrop, the scene and a blended full-screen dim. Elsewhere it is the backdrop and the layers
-// that never move, when they fill enough of the screen to be worth the copy.
+// copies it once and draws only the rest over it. Under a pop-up over a still scene (the rate
+// prompt, the stop pop-up) that is everything: one copy in place of the backdrop, the scene and
+// a blended full-screen dim. Elsewhere it is the backdrop and the layers that do not move, when
+// they fill enough of the screen to be worth the copy; a picture that moves (a turning sun) is
+// left out of it and drawn over it, together with what the list draws after it and over it.
 //
-// Frames are compared by their draw lists: the snapshot stands for the list's first commands
-// for as long as they are drawn exactly so (same textures, rectangles, tints, order), on the
-// same output with the same background, and no texture was made since (a new texture can take
-// a freed one's address). It is taken once those commands have stayed the same for a few
-// frames, and the drawn pixels are the same as drawing them (the target is cleared opaque, so
-// blending into it is blending onto the screen).
+// Frames are compared by their draw lists, command by command: the snapshot stands for its
+// commands for as long as they are drawn exactly so (same textures, rectangles, tints, places
+// in the list), on the same output with the same background, and no texture was made since (a
+// new texture can take a freed one's address). A command joins once it has stayed the same for
+// a few frames. The pixels are the same as drawing the list in full: the target is cleared
+// opaque, so blending into it is blending onto the screen.
 
 #include <SDL.h>
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +43,15 @@ class ScreenSnapshot {
     std::uint64_t texturesMade = 0;  // textures made so far, of every cache
     bool operator==(const Frame&) const;
   };
-  // This frame: the list's first `covered` commands are in the snapshot; with `take`, they are
-  // to be drawn into target() now (background first), as for the screen.
+  // This frame: of the list's first `end` commands those that holds() are in the snapshot, the
+  // others are drawn over it; with `take`, the snapshot's are to be drawn into target() now
+  // (background first), as for the screen.
   struct Plan {
-    std::size_t covered = 0;
+    std::size_t end = 0;
     bool take = false;
   };
+  // At most this many moving commands are drawn over a snapshot; past them it ends.
+  static constexpr std::size_t kMaxLifted = 32;
 
   explicit ScreenSnapshot(SDL_Renderer* sdl);
   ~ScreenSnapshot();
@@ -63,13 +66,20 @@ class ScreenSnapshot {
   SDL_Texture* target() const { return target_; }
   // Drawing into the target failed: forget it and draw in full from now on.
   void failed();
-  // How many commands the last plan covered (0: drawn in full).
+  // Whether the last plan's snapshot holds the list's command i.
+  bool holds(std::size_t i) const { return i < in_.size() && in_[i]; }
+  // How many commands the last plan's snapshot held (0: drawn in full).
   std::size_t lastCovered() const { return lastCovered_; }
-  bool holding() const { return !under_.empty(); }
 
  private:
   static int onEvent(void* self, SDL_Event* e);
   void release();
+  void drop();
+  // Of the list's first `end` commands, how many can be drawn as those `in` a snapshot and the
+  // others over it: as long as none of the others overlaps one in it that follows it in the
+  // list. With `lift`, such a one is taken out of `in` (drawn over it too) instead of ending
+  // there; at most kMaxLifted are drawn over it.
+  std::size_t usableEnd(std::vector<char>& in, std::size_t end, bool lift) const;
   bool makeTarget(int w, int h);
 
   SDL_Renderer* sdl_;
@@ -78,13 +88,17 @@ class ScreenSnapshot {
   std::atomic<bool> lost_{false};  // the renderer lost its targets' contents
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
-  std::vector<DrawCommand> under_;  // what the snapshot holds: the list's first commands
+  // The snapshot: the list's first commands as they were when it was taken, and which of them
+  // it holds (none: no snapshot).
+  std::vector<DrawCommand> under_;
+  std::vector<char> in_;
+  float heldFill_ = 0;  // pixels its commands fill
   Frame underFrame_{};
   std::vector<DrawCommand> previous_;  // the last frame's list
   Frame previousFrame_{};
-  // How many first commands each of the last kSettleFrames frames had as in the one before.
-  std::array<std::size_t, kSettleFrames> recent_{};
-  int recentNext_ = 0, recentCount_ = 0;
+  std::vector<int> stillFor_;  // frames each command of the list has been the same, at most kSettleFrames
+  std::vector<SDL_FRect> boxes_;  // each command's pixels on the output, this frame
+  std::vector<char> candidate_;  // scratch: what a snapshot taken now would hold
   int idle_ = 0;  // frames since one was drawn from the snapshot
   std::size_t lastCovered_ = 0;
 };
