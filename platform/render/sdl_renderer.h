@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "platform/loop/immediate_draw.h"
+#include "platform/render/sdl_draw_command.h"
+#include "platform/render/sdl_screen_snapshot.h"
 #include "platform/render/sdl_text_cache.h"
 #include "platform/render/sdl_texture_store.h"
 #include "platform/scene/camera.h"
@@ -29,22 +31,6 @@ class ParticleEmitter;
 class Sprite;
 class Text;
 class UiElement;
-
-// One textured quad as handed to SDL: the picture's source rectangle, the output rectangle
-// (before rotation), the clockwise angle on screen, mirroring and the tint.
-struct DrawCommand {
-  SDL_Texture* texture = nullptr;
-  SDL_Rect src{};
-  SDL_FRect dst{};
-  double angle = 0;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  SDL_Color color{255, 255, 255, 255};
-  bool clipToView = false;  // kept inside the camera's viewport (world and UI)
-  bool blend = true;        // false: an opaque picture at full alpha, unturned, replaces what is below
-  // The point the quad turns about, from dst's top left; the centre of dst when not set.
-  bool hasPivot = false;
-  SDL_FPoint pivot{};
-};
 
 class SdlRenderer;
 struct SdlRendererBuild {
@@ -115,6 +101,13 @@ class SdlRenderer {
   const std::vector<TextPlacement>& lastTextPlacements() const { return textPlacements_; }
   // The viewport of the last frame, in output pixels.
   const Viewport& lastViewport() const { return view_; }
+  // While a full-screen dim stays still, what is under it is drawn once into a picture and the
+  // frames copy that (ScreenSnapshot); on by default where the renderer has render targets.
+  void setSnapshots(bool on) { snapshot_.setEnabled(on); }
+  // How many of the last frame's commands came from that picture (0: all drawn), and whether
+  // command i of lastCommands() did.
+  std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
+  bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
 
  private:
   explicit SdlRenderer(SDL_Renderer* sdl);
@@ -134,7 +127,10 @@ class SdlRenderer {
   // A UI quad turned with its element about the centre of the element's whole rectangle.
   void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
                   SDL_RendererFlip flip = SDL_FLIP_NONE);
-  void execute();
+  void drawBackground(int outputW, int outputH);
+  // Which of the commands: all, those the snapshot holds, or the others.
+  enum class Part { All, Snapshot, OverSnapshot };
+  void execute(std::size_t begin, std::size_t end, Part part);
 
   SDL_Renderer* sdl_;
   SdlTextureStore textures_;
@@ -182,6 +178,7 @@ class SdlRenderer {
     bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
   };
   std::map<FitKey, int, FitLess> fits_;
+  ScreenSnapshot snapshot_;
 };
 
 }  // namespace ll

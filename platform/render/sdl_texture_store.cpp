@@ -160,6 +160,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
     if (!d.surface) {
       problem = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
     } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
+      ++made_;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];

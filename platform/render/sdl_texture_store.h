@@ -87,6 +87,8 @@ class SdlTextureStore {
 
   const TextureInfo* find(std::string_view name) const;
   std::size_t size() const { return textures_.size(); }
+  // Textures made so far (a new one may take a freed one's address).
+  std::uint64_t made() const { return made_; }
   void clear();
 
  private:
@@ -109,6 +111,7 @@ class SdlTextureStore {
   std::set<std::string, std::less<>> named_;   // by the current scene
   bool scene_ = false;                         // keepOnly has said which scene's pictures to keep
   std::uint64_t frame_ = 1;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace ll
