@@ -11,7 +11,8 @@
 // frame to the end of the present, with the share of frames over 16.7 ms. Under a display,
 // `--window --cores 2` draws in a 960 x 640 window held to 2 cores (the renderer's threads too):
 // with Mesa's software rasteriser, the fill rate a modest phone's GPU stands for.
-//   bench_scene_frames [--window] [--cores N] [SCENE...]   (default: every scene file, offscreen)
+// `--no-snapshots` draws every frame in full, as without render targets (ScreenSnapshot).
+//   bench_scene_frames [--window] [--cores N] [--no-snapshots] [SCENE...]   (default: every scene file, offscreen)
 #include <SDL.h>
 #include <sched.h>
 #include <time.h>
@@ -81,6 +82,11 @@ struct Result {
   double overdraw = 0, blended = 0;  // mean pixels filled, and blended, per output pixel
   double wallMs = 0;                 // mean wall time of a whole frame, present included
   int slowFrames = 0;                // frames over 16.7 ms
+  // A last frame drawn from a snapshot: its commands, and the pixels that differ from the
+  // same frame drawn in full (-1: could not be read back), by at most snapshotWorst a channel.
+  std::size_t snapshotCommands = 0;
+  long snapshotDiffers = 0;
+  int snapshotWorst = 0;
 };
 
 // Pixels a frame fills, per output pixel: the clear and the bars beside the view, then every
@@ -92,8 +98,13 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
   if (out <= 0) return;
   const ll::Viewport& v = renderer.lastViewport();
   const double view = std::min(out, static_cast<double>(v.w) * v.h);
-  double all = out + (out - view), mixed = 0;
-  for (const ll::DrawCommand& c : renderer.lastCommands()) {
+  // Under a still dim, one copy of the snapshot stands for the background and the first commands.
+  const std::size_t fromSnapshot = renderer.lastSnapshotCommands();
+  double all = fromSnapshot > 0 ? out : out + (out - view), mixed = 0;
+  const std::vector<ll::DrawCommand>& list = renderer.lastCommands();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (renderer.fromSnapshot(i)) continue;
+    const ll::DrawCommand& c = list[i];
     double area = 0;
     if (c.angle == 0) {
       const double x0 = std::max(0.0, static_cast<double>(c.dst.x)), y0 = std::max(0.0, static_cast<double>(c.dst.y));
@@ -122,6 +133,42 @@ bool holdToCores(int n) {
       ++taken;
     }
   return taken == n && sched_setaffinity(0, sizeof want, &want) == 0;
+}
+
+std::vector<Uint32> readOutput(SDL_Renderer* sdl) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+  if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) px.clear();
+  return px;
+}
+
+// When the last frame came from a snapshot (a still dim): the same list drawn from it and drawn
+// in full, read back before presenting; how many pixels differ, and by how much at most.
+void compareSnapshot(ll::SdlRenderer& renderer, Result& r) {
+  renderer.buildFrame();
+  renderer.submitFrame();
+  if (renderer.lastSnapshotCommands() == 0) return;
+  r.snapshotCommands = renderer.lastSnapshotCommands();
+  const std::vector<Uint32> cached = readOutput(renderer.sdl());
+  renderer.setSnapshots(false);
+  renderer.submitFrame();
+  const std::vector<Uint32> direct = readOutput(renderer.sdl());
+  renderer.setSnapshots(true);
+  SDL_RenderPresent(renderer.sdl());
+  if (cached.empty() || cached.size() != direct.size()) {
+    r.snapshotDiffers = -1;
+    return;
+  }
+  r.snapshotDiffers = 0;
+  for (std::size_t i = 0; i < cached.size(); ++i) {
+    if (((cached[i] ^ direct[i]) & 0xFFFFFFu) == 0) continue;
+    ++r.snapshotDiffers;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = (cached[i] >> shift) & 0xFF, b = (direct[i] >> shift) & 0xFF;
+      r.snapshotWorst = std::max(r.snapshotWorst, std::abs(a - b));
+    }
+  }
 }
 
 void drawAndPresent(ll::SdlRenderer& renderer) {
@@ -191,6 +238,7 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     r.overdraw /= r.frames;
     r.blended /= r.frames;
   }
+  if (r.endedIn.empty()) compareSnapshot(renderer, r);
   return r;
 }
 
@@ -212,18 +260,20 @@ int main(int argc, char** argv) {
   ll::setAudioDevice(&audio);
   // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
   // picks first (OpenGL where there is a display), presenting without vsync.
-  bool window = false;
+  bool window = false, snapshots = true;
   int cores = 0;
   while (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0) {
     const std::string opt = argv[1];
     if (opt == "--window") {
       window = true;
+    } else if (opt == "--no-snapshots") {
+      snapshots = false;
     } else if (opt == "--cores" && argc > 2) {
       cores = std::atoi(argv[2]);
       --argc;
       ++argv;
     } else {
-      std::printf("usage: bench_scene_frames [--window] [--cores N] [SCENE...]\n");
+      std::printf("usage: bench_scene_frames [--window] [--cores N] [--no-snapshots] [SCENE...]\n");
       return 2;
     }
     --argc;
@@ -258,6 +308,7 @@ int main(int argc, char** argv) {
     }
   }
   ll::SdlRenderer& renderer = window ? *onScreen : *offscreen->renderer();
+  renderer.setSnapshots(snapshots);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer.sdl(), &info);
   std::printf("drawing with SDL's %s renderer at 960 x 640%s, on %s\n", info.name, window ? " in a window" : " offscreen",
@@ -305,6 +356,10 @@ int main(int argc, char** argv) {
                 r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
     std::printf("%-18s overdraw %.2f (blended %.2f); frame wall %.2f ms mean, %d of %d frames over 16.7 ms\n", "",
                 r.overdraw, r.blended, r.wallMs, r.slowFrames, r.frames);
+    if (r.snapshotCommands > 0)
+      std::printf("%-18s drawn from a snapshot of %zu of its commands; against drawing them: %ld pixels differ "
+                  "(at most %d a channel)\n",
+                  "", r.snapshotCommands, r.snapshotDiffers, r.snapshotWorst);
   }
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
   std::printf("goal: main-thread CPU per frame <= %.0f us in every scene; heaviest %s at %.1f us: %s\n",

@@ -94,7 +94,7 @@ SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::p
   return out;
 }
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(sdl) {
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(sdl), snapshot_(sdl) {
   SDL_Surface* white = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
   if (white) {
     SDL_FillRect(white, nullptr, 0xFFFFFFFFu);
@@ -130,7 +130,16 @@ void SdlRenderer::removeOverlay(int id) {
 
 const TextureInfo* SdlRenderer::picture(const std::string& name) {
   if (name.empty()) return &solid_;
-  if (const TextureInfo* t = textures_.acquire(name)) return t;
+  if (const TextureInfo* t = textures_.use(name)) return t;
+  // Not loaded yet (a pop-up shown for the first time, a scene's first frame): noted, and the
+  // frame is built again once every such picture is loaded.
+  if (textures_.loadable(name)) {
+    if (collectMissing_) {
+      missing_.insert(name);
+      return nullptr;
+    }
+    if (const TextureInfo* t = textures_.acquire(name)) return t;
+  }
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
 }
@@ -183,6 +192,18 @@ void SdlRenderer::drawFrame() {
 }
 
 void SdlRenderer::buildFrame() {
+  // A picture first drawn in this frame is drawn in it: the pictures the frame finds missing
+  // are decoded together (in parallel), then the frame is built again with them.
+  collectMissing_ = true;
+  buildOnce();
+  collectMissing_ = false;
+  if (missing_.empty()) return;
+  if (std::string e = textures_.load(missing_); !e.empty()) log::warning(e);
+  missing_.clear();
+  buildOnce();
+}
+
+void SdlRenderer::buildOnce() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
@@ -216,14 +237,40 @@ void SdlRenderer::buildFrame() {
 }
 
 void SdlRenderer::submitFrame() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
+  const ScreenSnapshot::Frame frame{ow, oh, roundRect(view_), background_, textures_.made() + texts_.made()};
+  ScreenSnapshot::Plan plan = snapshot_.plan(commands_, frame);
+  if (plan.take) {
+    // What stays still, into the snapshot, as it would be drawn on the screen.
+    if (SDL_SetRenderTarget(sdl_, snapshot_.target()) == 0) {
+      drawBackground(ow, oh);
+      execute(0, plan.end, Part::Snapshot);
+      SDL_SetRenderTarget(sdl_, nullptr);
+    } else {
+      snapshot_.failed();
+      plan = {};
+    }
+  }
+  if (plan.end > 0) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_RenderCopy(sdl_, snapshot_.target(), nullptr, nullptr);
+    execute(0, plan.end, Part::OverSnapshot);
+  } else {
+    drawBackground(ow, oh);
+  }
+  execute(plan.end, commands_.size(), Part::All);
+  texts_.endFrame();
+  textures_.endFrame();
+}
+
+void SdlRenderer::drawBackground(int ow, int oh) {
   // Background: the camera's colour inside the view, ink in the bars around it; every pixel is
   // written once.
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
   SDL_RenderClear(sdl_);
-  int ow = 0, oh = 0;
-  SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const SDL_Rect v = roundRect(view_);
   const SDL_Rect bars[4] = {{0, 0, ow, std::max(0, v.y)},
                             {0, v.y + v.h, ow, std::max(0, oh - (v.y + v.h))},
@@ -232,20 +279,16 @@ void SdlRenderer::submitFrame() {
   SDL_SetRenderDrawColor(sdl_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
   for (const SDL_Rect& bar : bars)
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
-  execute();
-  texts_.endFrame();
-  textures_.endFrame();
 }
 
-void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) {
-  textures_.keepOnly(names);
-  if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
-}
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) { textures_.keepOnly(names); }
 
-void SdlRenderer::execute() {
+void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
   const SDL_Rect viewRect = roundRect(view_);
   bool clipped = false;
-  for (const DrawCommand& c : commands_) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (part != Part::All && snapshot_.holds(i) != (part == Part::Snapshot)) continue;
+    const DrawCommand& c = commands_[i];
     if (c.clipToView != clipped) {
       SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
       clipped = c.clipToView;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/loop/immediate_draw.h"
+#include "platform/render/sdl_draw_command.h"
+#include "platform/render/sdl_screen_snapshot.h"
 #include "platform/render/sdl_text_cache.h"
 #include "platform/render/sdl_texture_store.h"
 #include "platform/scene/camera.h"
@@ -32,22 +34,6 @@ class ParticleEmitter;
 class Sprite;
 class Text;
 class UiElement;
-
-// One textured quad as handed to SDL: the picture's source rectangle, the output rectangle
-// (before rotation), the clockwise angle on screen, mirroring and the tint.
-struct DrawCommand {
-  SDL_Texture* texture = nullptr;
-  SDL_Rect src{};
-  SDL_FRect dst{};
-  double angle = 0;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  SDL_Color color{255, 255, 255, 255};
-  bool clipToView = false;  // kept inside the camera's viewport (world and UI)
-  bool blend = true;        // false: an opaque picture at full alpha, unturned, replaces what is below
-  // The point the quad turns about, from dst's top left; the centre of dst when not set.
-  bool hasPivot = false;
-  SDL_FPoint pivot{};
-};
 
 class SdlRenderer;
 struct SdlRendererBuild {
@@ -70,8 +56,8 @@ class SdlRenderer {
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
   // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
-  // (a broken one is an error); every other picture of the folder loads when first drawn or
-  // when a scene names it (preparePictures).
+  // (a broken one is an error); every other picture of the folder loads in the frame that
+  // first draws it, and is drawn in that frame.
   static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
                                  PictureDecodeJob* first = nullptr);
 
@@ -82,12 +68,16 @@ class SdlRenderer {
   // Draws the engine's current frame over the whole output; the caller presents it. The same
   // as buildFrame() then submitFrame().
   void drawFrame();
-  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing; the
+  // pictures it draws that are not loaded yet are loaded first.
   void buildFrame();
   // Hands the built draw list to SDL, over the background.
   void submitFrame();
-  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
-  // the others, except those drawn in the last frame. Broken pictures are logged.
+  // For a scene about to start: keeps the pictures it names, once loaded, for as long as it
+  // runs, and lets go of the others except those drawn in the last frame (those go once no
+  // longer drawn). Nothing is loaded here: the pictures its frames draw are, in the frame that
+  // first draws them, so those of objects hidden at the start (pop-ups, cards) take no memory
+  // until shown. Broken pictures are logged and drawn as missing.
   void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
@@ -114,12 +104,20 @@ class SdlRenderer {
   const std::vector<TextPlacement>& lastTextPlacements() const { return textPlacements_; }
   // The viewport of the last frame, in output pixels.
   const Viewport& lastViewport() const { return view_; }
+  // While a full-screen dim stays still, what is under it is drawn once into a picture and the
+  // frames copy that (ScreenSnapshot); on by default where the renderer has render targets.
+  void setSnapshots(bool on) { snapshot_.setEnabled(on); }
+  // How many of the last frame's commands came from that picture (0: all drawn), and whether
+  // command i of lastCommands() did.
+  std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
+  bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
 
  private:
   explicit SdlRenderer(SDL_Renderer* sdl);
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
+  void buildOnce();
   void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
@@ -132,13 +130,19 @@ class SdlRenderer {
   // A UI quad turned with its element about the centre of the element's whole rectangle.
   void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
                   SDL_RendererFlip flip = SDL_FLIP_NONE);
-  void execute();
+  void drawBackground(int outputW, int outputH);
+  // Which of the commands: all, those the snapshot holds, or the others.
+  enum class Part { All, Snapshot, OverSnapshot };
+  void execute(std::size_t begin, std::size_t end, Part part);
 
   SDL_Renderer* sdl_;
   SdlTextureStore textures_;
   SdlTextCache texts_;
   TextureInfo solid_;  // 1 x 1 white, tinted for plain fills and the missing-picture box
   std::set<std::string, std::less<>> warnedMissing_;
+  // Pictures the frame being built draws that are not loaded yet (while collectMissing_).
+  std::set<std::string, std::less<>> missing_;
+  bool collectMissing_ = false;
   std::vector<DrawCommand> commands_;
   Viewport view_;
   SDL_Color background_{};  // the camera's, for the frame built last
@@ -194,6 +198,7 @@ class SdlRenderer {
     bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
   };
   std::map<FitKey, int, FitLess> fits_;
+  ScreenSnapshot snapshot_;
 };
 
 }  // namespace ll
