@@ -85,6 +85,8 @@ constexpr bool kFullTeardown = false;
 #endif
 // The first scene.
 constexpr const char* kFirstScene = "MainMenu";
+// Time given to making textures of decoded pictures after a frame is shown.
+constexpr double kPictureSecondsPerFrame = 0.002;
 // The most frames --frames may ask for: a day at 60 frames a second.
 constexpr long kMaxFrames = 60L * 60 * 60 * 24;
 
@@ -231,6 +233,46 @@ struct SoundStart {
 // Says which sounds could not be made; the game then ends with status 1.
 int soundsFailed(const std::vector<std::string>& errors);
 
+// The start-up work that needs no window, on a thread of its own while the caller has SDL make
+// the window and the renderer: the catalogue of the assets, the decoding of the pictures the
+// first scene shows at once (on worker threads), and the sound bank's plan, whose clips and
+// device the sounds' threads then make ready. Read only after join(); joined on every way out.
+struct EarlyStart {
+  fs::path assetDir, scenesDir;
+  std::optional<ll::AssetCatalog> catalog;
+  std::optional<ll::SceneLoadOptions> sceneOptions;
+  std::optional<ll::PictureDecodeJob> firstDecode;
+  std::vector<std::string> laterPictures;  // the first scene's others (its hidden pop-ups')
+  std::vector<std::string> soundErrors;  // the sound folder cannot be listed
+  SoundStart sounds;                     // after what its threads read, so it ends first
+  SDL_Thread* thread = nullptr;
+
+  void start() {
+    thread = SDL_CreateThread([](void* self) { return static_cast<EarlyStart*>(self)->work(); }, "ll-start", this);
+    if (!thread) work();
+  }
+  void join() {
+    if (thread) SDL_WaitThread(thread, nullptr);
+    thread = nullptr;
+  }
+  ~EarlyStart() { join(); }
+
+  int work() {
+    catalog.emplace(ll::AssetCatalog::fromFolder(assetDir));
+    sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
+    const std::set<std::string, std::less<>> shown = ll::picturesShownAtStartIn(kFirstScene, *sceneOptions);
+    firstDecode.emplace(assetDir / "art", std::vector<std::string>(shown.begin(), shown.end()));
+    for (const std::string& name : ll::picturesNamedIn(kFirstScene, *sceneOptions))
+      if (!shown.count(name)) laterPictures.push_back(name);
+    soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
+    if (soundErrors.empty()) {
+      sounds.scenes = &*sceneOptions;
+      sounds.start();
+    }
+    return 0;
+  }
+};
+
 // Microseconds on the wall clock, comparable with the shell's `date +%s%N` around the process.
 long long wallMicros() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -260,14 +302,8 @@ int run(const Options& opt) {
   // scene's pictures are decoded on worker threads, and on two others the sounds are made and
   // the sound device is opened (slow where the system has no sound device to offer). The first
   // frame waits for neither: each clip can be asked for at once and plays once made.
-  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
-  const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
-  const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
-  ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
-  if (std::vector<std::string> errors = ll::soundBank().planFolder((assetDir / "sounds").string()); !errors.empty())
-    return soundsFailed(errors);
-  SoundStart soundStart{&sceneOptions};
-  soundStart.start();
+  EarlyStart early{assetDir, scenesDir};
+  early.start();
 
   Window win;
   int w = 0, h = 0;
@@ -280,7 +316,11 @@ int run(const Options& opt) {
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
 
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &firstDecode);
+  early.join();
+  if (!early.soundErrors.empty()) return soundsFailed(early.soundErrors);
+  const ll::SceneLoadOptions& sceneOptions = *early.sceneOptions;
+  SoundStart& soundStart = early.sounds;
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &*early.firstDecode);
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
 
@@ -311,9 +351,12 @@ int run(const Options& opt) {
   ll::resetRunState();
   ll::installPhysics();
   // Each scene's pictures are ready before it starts; those no longer drawn are let go.
-  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
-                                 &renderer](std::string_view name) {
-    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+  // The first scene's hidden pictures are decoded after its first frame (laterDecode below).
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions, &renderer,
+                                 first = true](std::string_view name) mutable {
+    renderer.preparePictures(first && name == kFirstScene ? ll::picturesShownAtStartIn(name, sceneOptions)
+                                                          : ll::picturesNamedIn(name, sceneOptions));
+    first = false;
     return files(name);
   });
   ll::engine().loadScene(kFirstScene);
@@ -327,6 +370,9 @@ int run(const Options& opt) {
   SDL_DisplayMode mode{};
   const int refresh = SDL_GetWindowDisplayMode(win.window, &mode) == 0 ? mode.refresh_rate : 0;
   ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
+  // The first scene's hidden pictures are decoded once its first frame is shown, so they do not
+  // slow the making of the window; any of them drawn before is loaded when first drawn.
+  std::optional<ll::PictureDecodeJob> laterDecode;
   int status = 0;
   long long lastPresent = 0;
   bool soundsChecked = false;
@@ -378,6 +424,14 @@ int run(const Options& opt) {
     if (opt.timing && frame == 0) std::printf("first present: %lld us\n", lastPresent);
     if (app.quitRequested()) break;
     if (!checkSounds()) break;
+    // The first scene's pictures that its first frames did not draw become textures a few at
+    // a time, between frames.
+    if (frame == 0) laterDecode.emplace(assetDir / "art", early.laterPictures);
+    if (laterDecode && laterDecode->done()) {
+      if (ll::engine().sceneName() == kFirstScene) renderer.adoptPictures(*laterDecode);  // else let go
+      laterDecode.reset();
+    }
+    renderer.makeWaitingPictures(kPictureSecondsPerFrame);
     if (!audio.attached() && soundStart.opened) {
       soundStart.joinOpener();
       audio.attach(*soundStart.device);
