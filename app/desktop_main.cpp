@@ -422,7 +422,8 @@ int run(const Options& opt) {
     SDL_RenderPresent(win.renderer);
     if (opt.timing) lastPresent = wallMicros();
     if (opt.timing && frame == 0) std::printf("first present: %lld us\n", lastPresent);
-    if (app.quitRequested()) break;
+    // A capped run ends as soon as its last frame is shown; the work between frames is for the next.
+    if (app.quitRequested() || frame + 1 == opt.frames) break;
     if (!checkSounds()) break;
     // The first scene's pictures that its first frames did not draw become textures a few at
     // a time, between frames.
