@@ -85,8 +85,6 @@ constexpr bool kFullTeardown = false;
 #endif
 // The first scene.
 constexpr const char* kFirstScene = "MainMenu";
-// Time given to making textures of decoded pictures after a frame is shown.
-constexpr double kPictureSecondsPerFrame = 0.002;
 // The most frames --frames may ask for: a day at 60 frames a second.
 constexpr long kMaxFrames = 60L * 60 * 60 * 24;
 
@@ -234,15 +232,14 @@ struct SoundStart {
 int soundsFailed(const std::vector<std::string>& errors);
 
 // The start-up work that needs no window, on a thread of its own while the caller has SDL make
-// the window and the renderer: the catalogue of the assets, the decoding of the pictures the
-// first scene shows at once (on worker threads), and the sound bank's plan, whose clips and
-// device the sounds' threads then make ready. Read only after join(); joined on every way out.
+// the window and the renderer: the catalogue of the assets, the decoding of the first scene's
+// pictures (on worker threads), and the sound bank's plan, whose clips and device the sounds'
+// threads then make ready. Read only after join(); joined on every way out.
 struct EarlyStart {
   fs::path assetDir, scenesDir;
   std::optional<ll::AssetCatalog> catalog;
   std::optional<ll::SceneLoadOptions> sceneOptions;
   std::optional<ll::PictureDecodeJob> firstDecode;
-  std::vector<std::string> laterPictures;  // the first scene's others (its hidden pop-ups')
   std::vector<std::string> soundErrors;  // the sound folder cannot be listed
   SoundStart sounds;                     // after what its threads read, so it ends first
   SDL_Thread* thread = nullptr;
@@ -260,10 +257,8 @@ struct EarlyStart {
   int work() {
     catalog.emplace(ll::AssetCatalog::fromFolder(assetDir));
     sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
-    const std::set<std::string, std::less<>> shown = ll::picturesShownAtStartIn(kFirstScene, *sceneOptions);
-    firstDecode.emplace(assetDir / "art", std::vector<std::string>(shown.begin(), shown.end()));
-    for (const std::string& name : ll::picturesNamedIn(kFirstScene, *sceneOptions))
-      if (!shown.count(name)) laterPictures.push_back(name);
+    const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, *sceneOptions);
+    firstDecode.emplace(assetDir / "art", std::vector<std::string>(firstPictures.begin(), firstPictures.end()));
     soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
     if (soundErrors.empty()) {
       sounds.scenes = &*sceneOptions;
@@ -351,12 +346,9 @@ int run(const Options& opt) {
   ll::resetRunState();
   ll::installPhysics();
   // Each scene's pictures are ready before it starts; those no longer drawn are let go.
-  // The first scene's hidden pictures are decoded after its first frame (laterDecode below).
-  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions, &renderer,
-                                 first = true](std::string_view name) mutable {
-    renderer.preparePictures(first && name == kFirstScene ? ll::picturesShownAtStartIn(name, sceneOptions)
-                                                          : ll::picturesNamedIn(name, sceneOptions));
-    first = false;
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
+                                 &renderer](std::string_view name) {
+    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
     return files(name);
   });
   ll::engine().loadScene(kFirstScene);
@@ -370,9 +362,6 @@ int run(const Options& opt) {
   SDL_DisplayMode mode{};
   const int refresh = SDL_GetWindowDisplayMode(win.window, &mode) == 0 ? mode.refresh_rate : 0;
   ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
-  // The first scene's hidden pictures are decoded once its first frame is shown, so they do not
-  // slow the making of the window; any of them drawn before is loaded when first drawn.
-  std::optional<ll::PictureDecodeJob> laterDecode;
   int status = 0;
   long long lastPresent = 0;
   bool soundsChecked = false;
@@ -425,14 +414,6 @@ int run(const Options& opt) {
     // A capped run ends as soon as its last frame is shown; the work between frames is for the next.
     if (app.quitRequested() || frame + 1 == opt.frames) break;
     if (!checkSounds()) break;
-    // The first scene's pictures that its first frames did not draw become textures a few at
-    // a time, between frames.
-    if (frame == 0) laterDecode.emplace(assetDir / "art", early.laterPictures);
-    if (laterDecode && laterDecode->done()) {
-      if (ll::engine().sceneName() == kFirstScene) renderer.adoptPictures(*laterDecode);  // else let go
-      laterDecode.reset();
-    }
-    renderer.makeWaitingPictures(kPictureSecondsPerFrame);
     if (!audio.attached() && soundStart.opened) {
       soundStart.joinOpener();
       audio.attach(*soundStart.device);

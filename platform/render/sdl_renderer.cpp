@@ -81,7 +81,7 @@ SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::p
     return out;
   }
   const std::string pictures = first ? r->textures_.index(assetDir / "art") : r->textures_.loadFolder(assetDir / "art");
-  if (std::string e = !pictures.empty() || !first ? pictures : r->textures_.adoptDecoded(*first); !e.empty()) {
+  if (std::string e = !pictures.empty() || !first ? pictures : r->textures_.adopt(*first); !e.empty()) {
     out.error = e;
     return out;
   }
@@ -193,7 +193,6 @@ void SdlRenderer::buildFrame() {
 
   commands_.clear();
   gather();
-  loadMissing();
   textPlacements_.clear();
   addSprites(f);
   addUi(f);
@@ -286,18 +285,6 @@ void SdlRenderer::gather() {
       }
     }
   });
-}
-
-void SdlRenderer::loadMissing() {
-  // Pictures drawn for the first time and not loaded yet are decoded together, in parallel,
-  // not one after another as the drawing meets them (a painted train's layers, say).
-  missing_.clear();
-  for (const WorldItem& item : world_) {
-    const std::string& name = item.sprite ? item.sprite->image : item.emitter->image;
-    if (!name.empty() && textures_.missing(name)) missing_.insert(name);
-  }
-  if (missing_.size() < 2) return;
-  if (std::string e = textures_.load(missing_); !e.empty()) log::warning(e);
 }
 
 void SdlRenderer::addSprites(const Frame& f) {

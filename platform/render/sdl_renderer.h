@@ -18,7 +18,6 @@
 
 #include "platform/loop/immediate_draw.h"
 #include "platform/render/sdl_text_cache.h"
-#include "platform/log/log.h"
 #include "platform/render/sdl_texture_store.h"
 #include "platform/scene/camera.h"
 
@@ -68,9 +67,8 @@ class SdlRenderer {
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
   // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
-  // (a broken one is an error), kept decoded until drawn or made by makeWaitingPictures, so
-  // the first frame makes only the textures it draws; every other picture of the folder loads
-  // when first drawn or when a scene names it (preparePictures).
+  // (a broken one is an error); every other picture of the folder loads when first drawn or
+  // when a scene names it (preparePictures).
   static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
                                  PictureDecodeJob* first = nullptr);
 
@@ -88,14 +86,6 @@ class SdlRenderer {
   // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
   // the others, except those drawn in the last frame. Broken pictures are logged.
   void preparePictures(const std::set<std::string, std::less<>>& names);
-  // Makes textures of decoded pictures not drawn yet (a hidden pop-up's card), for up to
-  // `seconds`, so none waits to be made when it first shows; returns how many still wait.
-  std::size_t makeWaitingPictures(double seconds) { return textures_.makeWaiting(seconds); }
-  // Takes the decoded pictures of a job (waiting for it) to be made textures as the first
-  // job's are; pictures made meanwhile are kept. Broken pictures are logged.
-  void adoptPictures(PictureDecodeJob& job) {
-    if (std::string e = textures_.adoptDecoded(job); !e.empty()) log::warning(e);
-  }
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
   // last, above everything, in the order added.
@@ -165,8 +155,6 @@ class SdlRenderer {
     const ParticleEmitter* emitter;
   };
   std::vector<WorldItem> world_;
-  std::set<std::string, std::less<>> missing_;  // pictures this frame draws that are not loaded
-  void loadMissing();
   std::vector<const GameObject*> worldUi_, fixedUi_;
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;

@@ -57,7 +57,6 @@ bool allOpaque(const SDL_Surface& s) {
 struct PictureDecodeJob::State {
   std::vector<Decoded> items;
   std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> finished{0};  // pictures decoded (or failed) by the workers
   std::vector<SDL_Thread*> threads;
   bool adopted = false;
   // No worker threads to be had (the browser build): each picture is decoded as its texture is
@@ -97,10 +96,7 @@ void decode(Decoded& d) {
 
 int decodeWorker(void* data) {
   PictureDecodeJob::State& job = *static_cast<PictureDecodeJob::State*>(data);
-  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) {
-    decode(job.items[i]);
-    job.finished.fetch_add(1, std::memory_order_release);
-  }
+  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) decode(job.items[i]);
   return 0;
 }
 
@@ -133,14 +129,9 @@ PictureDecodeJob::PictureDecodeJob(const std::filesystem::path& artDir, const st
 
 PictureDecodeJob::~PictureDecodeJob() = default;
 
-bool PictureDecodeJob::done() const {
-  return state_->decodeWhenMade || state_->finished.load(std::memory_order_acquire) == state_->items.size();
-}
-
 SdlTextureStore::~SdlTextureStore() { clear(); }
 
 void SdlTextureStore::clear() {
-  dropWaiting();
   for (auto& [name, e] : textures_) SDL_DestroyTexture(e.info.texture);
   textures_.clear();
   failed_.clear();
@@ -158,22 +149,6 @@ std::string SdlTextureStore::index(const std::filesystem::path& artDir) {
   return {};
 }
 
-std::string SdlTextureStore::makeTexture(const std::string& name, Waiting w) {
-  std::string problem;
-  if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, w.surface)) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    Entry& e = textures_[name];
-    if (e.info.texture) SDL_DestroyTexture(e.info.texture);
-    e = {{t, w.surface->w, w.surface->h, w.storedScale, w.opaque}, 0};  // loaded, not drawn yet
-  } else {
-    problem = "art/" + name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
-    failed_.insert(name);
-  }
-  SDL_FreeSurface(w.surface);
-  return problem;
-}
-
 std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
   job.wait();
   job.adopted = true;
@@ -183,60 +158,23 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
     std::string problem;
     if (!d.surface) {
       problem = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
-      failed_.insert(d.name);
+    } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+      Entry& e = textures_[d.name];
+      if (e.info.texture) SDL_DestroyTexture(e.info.texture);
+      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque}, 0};  // loaded, not drawn yet
     } else {
-      if (auto w = waiting_.find(d.name); w != waiting_.end()) {  // a fresher decode of the same picture
-        SDL_FreeSurface(w->second.surface);
-        waiting_.erase(w);
-      }
-      problem = makeTexture(d.name, {d.surface, d.storedScale, d.opaque});
-      d.surface = nullptr;
+      problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
     }
-    if (error.empty()) error = problem;
-  }
-  return error;
-}
-
-std::string SdlTextureStore::adoptDecoded(PictureDecodeJob& job) {
-  PictureDecodeJob::State& state = *job.state_;
-  if (state.decodeWhenMade) return make(state);
-  state.wait();
-  state.adopted = true;
-  std::string error;
-  for (Decoded& d : state.items) {
-    if (!d.surface) {
+    if (!problem.empty()) {
       failed_.insert(d.name);
-      if (error.empty()) error = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
-      continue;
+      if (error.empty()) error = problem;
     }
-    if (textures_.count(d.name)) continue;  // made meanwhile, on first use
-    auto [it, fresh] = waiting_.try_emplace(d.name);
-    if (!fresh) SDL_FreeSurface(it->second.surface);
-    it->second = {d.surface, d.storedScale, d.opaque};
+    if (d.surface) SDL_FreeSurface(d.surface);
     d.surface = nullptr;
   }
   return error;
-}
-
-std::size_t SdlTextureStore::makeWaiting(double seconds) {
-  const Uint64 start = SDL_GetPerformanceCounter();
-  const double tick = 1.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-  while (!waiting_.empty()) {
-    auto biggest = std::max_element(waiting_.begin(), waiting_.end(), [](const auto& a, const auto& b) {
-      return a.second.surface->w * a.second.surface->h < b.second.surface->w * b.second.surface->h;
-    });
-    const std::string name = biggest->first;
-    const Waiting w = biggest->second;
-    waiting_.erase(biggest);
-    if (std::string e = makeTexture(name, w); !e.empty()) log::warning(e);
-    if (static_cast<double>(SDL_GetPerformanceCounter() - start) * tick >= seconds) break;
-  }
-  return waiting_.size();
-}
-
-void SdlTextureStore::dropWaiting() {
-  for (auto& [name, w] : waiting_) SDL_FreeSurface(w.surface);
-  waiting_.clear();
 }
 
 std::string SdlTextureStore::adopt(PictureDecodeJob& job) { return make(*job.state_); }
@@ -244,7 +182,7 @@ std::string SdlTextureStore::adopt(PictureDecodeJob& job) { return make(*job.sta
 std::string SdlTextureStore::load(const std::set<std::string, std::less<>>& names) {
   std::vector<std::string> wanted;
   for (const std::string& n : names)
-    if (files_.count(n) && !textures_.count(n) && !waiting_.count(n)) wanted.push_back(n);
+    if (files_.count(n) && !textures_.count(n)) wanted.push_back(n);
   if (wanted.empty()) return {};
   PictureDecodeJob job(artDir_, wanted);
   return adopt(job);
@@ -258,14 +196,6 @@ std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
 }
 
 void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) {
-  for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (!names.count(it->first)) {
-      SDL_FreeSurface(it->second.surface);
-      it = waiting_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (!names.count(it->first) && it->second.lastUsed + 1 < frame_) {
       SDL_DestroyTexture(it->second.info.texture);
@@ -279,18 +209,10 @@ void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) 
 const TextureInfo* SdlTextureStore::acquire(std::string_view name) {
   auto it = textures_.find(name);
   if (it == textures_.end()) {
-    if (auto w = waiting_.find(name); w != waiting_.end()) {
-      // Decoded already: only the texture is left to make.
-      const std::string held = w->first;
-      const Waiting picture = w->second;
-      waiting_.erase(w);
-      if (std::string e = makeTexture(held, picture); !e.empty()) log::warning(e);
-    } else {
-      auto file = files_.find(name);
-      if (file == files_.end() || failed_.count(name)) return nullptr;
-      PictureDecodeJob job(artDir_, {*file});
-      if (std::string e = make(*job.state_); !e.empty()) log::warning(e);
-    }
+    auto file = files_.find(name);
+    if (file == files_.end() || failed_.count(name)) return nullptr;
+    PictureDecodeJob job(artDir_, {*file});
+    if (std::string e = make(*job.state_); !e.empty()) log::warning(e);
     it = textures_.find(name);
     if (it == textures_.end()) return nullptr;
   }

@@ -39,8 +39,6 @@ class PictureDecodeJob {
   PictureDecodeJob(const PictureDecodeJob&) = delete;
   PictureDecodeJob& operator=(const PictureDecodeJob&) = delete;
   ~PictureDecodeJob();  // waits for the workers; frees what was not adopted
-  // Every picture is decoded (adopting it will not wait).
-  bool done() const;
 
   struct State;
 
@@ -65,15 +63,6 @@ class SdlTextureStore {
   // Makes textures of a decode job's pictures (waiting for it). Empty on success, else the
   // first picture that failed, named as loadFolder names it; the good ones are kept.
   std::string adopt(PictureDecodeJob& job);
-  // Takes a decode job's pictures (waiting for it) and keeps them decoded: each becomes a
-  // texture when first drawn (acquire) or when makeWaiting gets to it, so the first frame makes
-  // only the textures it draws. Errors as adopt. A job decoded without worker threads (its
-  // pictures are decoded as their textures are made) is made at once, as by adopt.
-  std::string adoptDecoded(PictureDecodeJob& job);
-  // Makes textures of decoded pictures still waiting, biggest first, until `seconds` have
-  // passed (one at least, when any wait); returns how many still wait.
-  std::size_t makeWaiting(double seconds);
-  std::size_t waiting() const { return waiting_.size(); }
   // Loads the named pictures of the indexed folder that are not loaded yet, decoding in
   // parallel; names the folder does not hold are left out. Errors as adopt.
   std::string load(const std::set<std::string, std::less<>>& names);
@@ -86,10 +75,6 @@ class SdlTextureStore {
   void endFrame() { ++frame_; }
 
   const TextureInfo* find(std::string_view name) const;
-  // The folder holds the picture and it is neither loaded, decoded nor known to be broken.
-  bool missing(std::string_view name) const {
-    return files_.count(name) && !textures_.count(name) && !waiting_.count(name) && !failed_.count(name);
-  }
   std::size_t size() const { return textures_.size(); }
   void clear();
 
@@ -102,23 +87,13 @@ class SdlTextureStore {
     TextureInfo info;
     std::uint64_t lastUsed = 0;
   };
-  // A decoded picture that is not a texture yet; the store frees its surface.
-  struct Waiting {
-    SDL_Surface* surface = nullptr;
-    float storedScale = 1;
-    bool opaque = false;
-  };
   std::string make(PictureDecodeJob::State& decoded);
-  // Makes the texture of a decoded picture; the error text, empty on success. Frees the surface.
-  std::string makeTexture(const std::string& name, Waiting w);
-  void dropWaiting();
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> textures_;
   std::filesystem::path artDir_;
   std::set<std::string, std::less<>> files_;   // indexed pictures
   std::set<std::string, std::less<>> failed_;  // pictures that could not be loaded
-  std::map<std::string, Waiting, std::less<>> waiting_;  // decoded, no texture yet
   std::uint64_t frame_ = 1;
 };
 

@@ -614,40 +614,29 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
 
 namespace {
 
-// An object (not a component) switched off in the file, itself or as a prefab's instance.
-bool switchedOff(const json& j) {
-  if (j.contains("type")) return false;
-  if (auto a = j.find("active"); a != j.end() && a->is_boolean() && !a->get<bool>()) return true;
-  if (auto o = j.find("overrides"); j.contains("prefab") && o != j.end() && o->is_object())
-    if (auto a = o->find("active"); a != o->end() && a->is_boolean() && !a->get<bool>()) return true;
-  return false;
-}
-
 // Every string in the JSON that names a picture (or a sound clip) of the catalogue, prefab
-// files followed; with shownOnly, none inside an object switched off.
-void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, bool shownOnly,
-                  std::set<std::string, std::less<>>& out, std::set<std::string>& prefabsSeen) {
+// files followed.
+void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, std::set<std::string, std::less<>>& out,
+                  std::set<std::string>& prefabsSeen) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
     if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
   } else if (j.is_array()) {
-    for (const json& v : j) collectNames(v, options, sounds, shownOnly, out, prefabsSeen);
+    for (const json& v : j) collectNames(v, options, sounds, out, prefabsSeen);
   } else if (j.is_object()) {
-    if (shownOnly && switchedOff(j)) return;
     if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
       const std::string name = p->get<std::string>();
       std::string text;
       if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
           Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() &&
           checkJsonShape(text).empty())
-        collectNames(json::parse(text, nullptr, false), options, sounds, shownOnly, out, prefabsSeen);
+        collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
     }
-    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, shownOnly, out, prefabsSeen);
+    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, out, prefabsSeen);
   }
 }
 
-std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds,
-                                           bool shownOnly = false) {
+std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds) {
   std::set<std::string, std::less<>> out;
   std::string text;
   if (!options.assets || !isPlainSceneName(sceneName)) return out;
@@ -657,7 +646,7 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
         !checkJsonShape(text).empty())
       return out;
     std::set<std::string> prefabsSeen;
-    collectNames(json::parse(text, nullptr, false), options, sounds, shownOnly, out, prefabsSeen);
+    collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
   } catch (const std::exception&) {
     // An unreadable file names nothing; loading it reports why.
   }
@@ -668,10 +657,6 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
 
 std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
   return namesIn(sceneName, options, false);
-}
-
-std::set<std::string, std::less<>> picturesShownAtStartIn(std::string_view sceneName, const SceneLoadOptions& options) {
-  return namesIn(sceneName, options, false, true);
 }
 
 std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {

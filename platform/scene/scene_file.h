@@ -30,10 +30,6 @@ SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, cons
 // name anywhere (any string value that is a picture's name), for loading them before the scene
 // starts. Empty without a catalogue, or when the file is missing or unreadable.
 std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
-// Those of them not inside an object the files switch off (itself, or a prefab's instance
-// through its overrides): what the scene's first frame draws, unless a script switches
-// something on or draws a picture of its own.
-std::set<std::string, std::less<>> picturesShownAtStartIn(std::string_view sceneName, const SceneLoadOptions& options);
 // The same for the sound clips of options.assets.
 std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
 

@@ -93,13 +93,9 @@ TEST_F(ArtFolder, ADecodeJobStartedEarlyIsAdoptedAndTheRendererDrawsTheRestOnFir
     PictureDecodeJob first(assets / "art", {"white", "title"});
     SdlRendererBuild built = SdlRenderer::create(sdl, assets, &first);
     ASSERT_TRUE(built.renderer) << built.error;
-    // Decoded, and made textures only when drawn or between frames, the biggest first.
-    EXPECT_EQ(built.renderer->textures().size(), 0u);
-    EXPECT_EQ(built.renderer->textures().waiting(), 2u);
-    EXPECT_EQ(built.renderer->makeWaitingPictures(0), 1u);
+    EXPECT_EQ(built.renderer->textures().size(), 2u);
     EXPECT_NE(built.renderer->textures().find("title"), nullptr);
-    built.renderer->preparePictures({"dim"});  // "white" goes, neither named nor drawn
-    EXPECT_EQ(built.renderer->textures().waiting(), 0u);
+    built.renderer->preparePictures({"dim"});
     EXPECT_NE(built.renderer->textures().find("dim"), nullptr);
   }
   {
@@ -117,23 +113,19 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   {
-    // "title" decoded early and not yet a texture, or not loaded at all: drawn all the same.
+    PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
+    SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
+    ASSERT_TRUE(built.renderer) << built.error;
     host.setScreenSize(300, 200);
     GameObject& cam = world::createObject("Camera");
     cam.addComponent<Camera>();
     GameObject& o = world::createObject("Title");
     o.addComponent<Sprite>().image = "title";
-    for (const std::vector<std::string>& early : {std::vector<std::string>{"white"}, {"white", "title"}}) {
-      PictureDecodeJob first(fs::path(builtAssetDir()) / "art", early);
-      SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
-      ASSERT_TRUE(built.renderer) << built.error;
-      host.frame();
-      built.renderer->drawFrame();
-      EXPECT_NE(built.renderer->textures().find("title"), nullptr);
-      EXPECT_EQ(built.renderer->textures().waiting(), 1u);  // "white", not drawn
-      ASSERT_EQ(built.renderer->lastCommands().size(), 1u);
-      EXPECT_EQ(built.renderer->lastCommands()[0].src.w, 800);  // the picture itself, not the missing box
-    }
+    host.frame();
+    built.renderer->drawFrame();
+    EXPECT_NE(built.renderer->textures().find("title"), nullptr);
+    ASSERT_EQ(built.renderer->lastCommands().size(), 1u);
+    EXPECT_EQ(built.renderer->lastCommands()[0].src.w, 800);  // the picture itself, not the missing box
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

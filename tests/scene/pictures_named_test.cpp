@@ -44,37 +44,11 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
   fs::remove_all(dir);
 }
 
-// What the first frame may draw: nothing inside an object switched off, itself or as a
-// prefab's instance; a component's own "active" field does not hide its object.
-TEST(PicturesShownAtStartIn, LeavesOutWhatIsInsideObjectsSwitchedOff) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "ll_pictures_shown";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "prefabs");
-  std::ofstream(dir / "Menu.json") << R"({"objects": [
-      {"name": "Sky", "components": [{"type": "Sprite", "image": "sky", "active": false}]},
-      {"name": "PopUp", "active": false, "components": [{"type": "Image", "image": "card"}],
-       "children": [{"name": "Icon", "components": [{"type": "Image", "image": "icon"}]}]},
-      {"prefab": "Puff", "name": "Hidden", "overrides": {"active": false}},
-      {"name": "Shown", "children": [{"prefab": "Wheel", "name": "W"}]}]})";
-  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"}]})";
-  std::ofstream(dir / "prefabs/Wheel.json") << R"({"name": "Wheel", "components": [{"type": "Sprite", "image": "wheel"}]})";
-  AssetCatalog catalog;
-  for (const char* n : {"sky", "card", "icon", "puff", "wheel"}) catalog.addImage(n);
-  const SceneLoadOptions options{dir, &catalog};
-  EXPECT_EQ(picturesShownAtStartIn("Menu", options), (Names{"sky", "wheel"}));
-  EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"card", "icon", "puff", "sky", "wheel"}));
-  fs::remove_all(dir);
-}
-
 TEST(PicturesNamedIn, TheShippedMainMenuNamesItsBackdropAndButtons) {
   const AssetCatalog catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
   const Names named = picturesNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
   for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(named.count(n)) << n;
   EXPECT_FALSE(named.count("train1_steam"));  // another scene's picture
-  // The grown-ups' card and the parental gate wait until the first frame is shown.
-  const Names shown = picturesShownAtStartIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
-  for (const char* n : {"menu_sky", "button_play", "title"}) EXPECT_TRUE(shown.count(n)) << n;
-  for (const char* n : {"panel_large", "gate_rest"}) EXPECT_FALSE(shown.count(n)) << n;
   EXPECT_TRUE(soundsNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog}).count("music_menu"));
 }
 
