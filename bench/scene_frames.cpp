@@ -44,6 +44,18 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured part of the steady
+// frames (engine frame and draw list) is counted: instructions a frame, which repeat from run
+// to run on a busy machine (docs/performance.md).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LL_COUNT_ON() CALLGRIND_START_INSTRUMENTATION
+#define LL_COUNT_OFF() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define LL_COUNT_ON() ((void)0)
+#define LL_COUNT_OFF() ((void)0)
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -234,12 +246,16 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     const auto w0 = std::chrono::steady_clock::now();
     const long long a0 = ll::bench::allocations();
     const double t0 = threadMicros();
+    LL_COUNT_ON();
     ll::engine().frame(kDt);
+    LL_COUNT_OFF();
     const double t1 = threadMicros();
     // A frame that opened the next scene, or asked for it, belongs to the scene change (its
     // log line, the new scene's building), not to this scene's steady frames.
     if (ll::engine().sceneName() != name || ll::engine().loadPending()) break;
+    LL_COUNT_ON();
     renderer.buildFrame();
+    LL_COUNT_OFF();
     const double t2 = threadMicros();
     const long long a1 = ll::bench::allocations();
     renderer.submitFrame();

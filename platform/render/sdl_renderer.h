@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,8 +26,10 @@
 
 namespace ll {
 
+class Button;
 class GameObject;
 class Image;
+class Interpolate;
 class ParticleEmitter;
 class Sprite;
 class Text;
@@ -120,7 +123,7 @@ class SdlRenderer {
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip flip);
   void addUi(const Frame& f);
-  void addImage(const Frame& f, const Image& image);
+  void addImage(const Frame& f, const Image& image, const Button* button);
   void addText(const Frame& f, const Text& text);
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
@@ -150,16 +153,33 @@ class SdlRenderer {
   };
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
-  // Scratch lists kept between frames to avoid reallocating.
-  // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
+  // What is drawn, found by one walk of the scene and kept while no scene is edited
+  // (platform/scene/scene_edits.h): an idle frame walks nothing. Kept between frames to avoid
+  // reallocating.
+  // World drawables: a sprite or a particle emitter, with its sorting order (read again every
+  // frame) and its place in tree order.
   struct WorldItem {
     int order;
     int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
+    const Interpolate* moved;  // what moves a sprite between fixed steps (interpolationOf)
   };
   std::vector<WorldItem> world_;
-  std::vector<const GameObject*> worldUi_, fixedUi_;
+  // The objects with UI in tree order, each with its pictures and texts in component order.
+  struct UiObject {
+    const UiElement* first;    // the object's first UI part, which says whether it is screen-fixed
+    std::uint32_t begin, end;  // its parts in uiParts_
+    bool fixed;                // this frame's first->screenFixed()
+  };
+  struct UiPart {
+    const UiElement* element;  // an Image or a Text
+    const Image* image;        // element as an Image, else null (a Text)
+    const Button* button;      // the object's button, for an image
+  };
+  std::vector<UiObject> uiObjects_;
+  std::vector<UiPart> uiParts_;
+  std::uint64_t gatheredAt_ = 0;  // the scene edit count the lists were found at
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;
