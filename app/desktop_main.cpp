@@ -232,8 +232,8 @@ struct SoundStart {
 int soundsFailed(const std::vector<std::string>& errors);
 
 // The start-up work that needs no window, on a thread of its own while the caller has SDL make
-// the window and the renderer: the catalogue of the assets, the decoding of the first scene's
-// pictures (on worker threads), and the sound bank's plan, whose clips and device the sounds'
+// the window and the renderer: the catalogue of the assets, the decoding of the pictures the
+// first scene shows at its start (on worker threads), and the sound bank's plan, whose clips and device the sounds'
 // threads then make ready. Read only after join(); joined on every way out.
 struct EarlyStart {
   fs::path assetDir, scenesDir;
@@ -257,7 +257,7 @@ struct EarlyStart {
   int work() {
     catalog.emplace(ll::AssetCatalog::fromFolder(assetDir));
     sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
-    const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, *sceneOptions);
+    const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, *sceneOptions);
     firstDecode.emplace(assetDir / "art", std::vector<std::string>(firstPictures.begin(), firstPictures.end()));
     soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
     if (soundErrors.empty()) {
@@ -345,7 +345,7 @@ int run(const Options& opt) {
   ll::game::loadTextTables(assetDir);
   ll::resetRunState();
   ll::installPhysics();
-  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
                                  &renderer](std::string_view name) {
     renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));

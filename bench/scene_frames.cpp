@@ -8,10 +8,12 @@
 // Also printed: the wall time of the frame that opens the scene with none of its pictures
 // loaded (the scene change's hitch); the overdraw, pixels filled per output pixel (the
 // background included) and how many of them blended; and each frame's wall time from the engine
-// frame to the end of the present, with the share of frames over 16.7 ms. Under a display,
+// frame to the end of the present, with the share of frames over 16.7 ms; and for the main
+// menu, the frame that opens each of its hidden pop-ups (their pictures load in it). Under a display,
 // `--window --cores 2` draws in a 960 x 640 window held to 2 cores (the renderer's threads too):
 // with Mesa's software rasteriser, the fill rate a modest phone's GPU stands for.
-//   bench_scene_frames [--window] [--cores N] [SCENE...]   (default: every scene file, offscreen)
+// `--no-snapshots` draws every frame in full, as without render targets (ScreenSnapshot).
+//   bench_scene_frames [--window] [--cores N] [--no-snapshots] [SCENE...]   (default: every scene file, offscreen)
 #include <SDL.h>
 #include <sched.h>
 #include <time.h>
@@ -42,6 +44,18 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+// Under `valgrind --tool=callgrind --instr-atstart=no` only the measured part of the steady
+// frames (engine frame and draw list) is counted: instructions a frame, which repeat from run
+// to run on a busy machine (docs/performance.md).
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LL_COUNT_ON() CALLGRIND_START_INSTRUMENTATION
+#define LL_COUNT_OFF() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define LL_COUNT_ON() ((void)0)
+#define LL_COUNT_OFF() ((void)0)
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,6 +83,11 @@ struct Result {
   double overdraw = 0, blended = 0;  // mean pixels filled, and blended, per output pixel
   double wallMs = 0;                 // mean wall time of a whole frame, present included
   int slowFrames = 0;                // frames over 16.7 ms
+  // A last frame drawn from a snapshot: its commands, and the pixels that differ from the
+  // same frame drawn in full (-1: could not be read back), by at most snapshotWorst a channel.
+  std::size_t snapshotCommands = 0;
+  long snapshotDiffers = 0;
+  int snapshotWorst = 0;
 };
 
 // Pixels a frame fills, per output pixel: the clear and the bars beside the view, then every
@@ -80,8 +99,13 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
   if (out <= 0) return;
   const ll::Viewport& v = renderer.lastViewport();
   const double view = std::min(out, static_cast<double>(v.w) * v.h);
-  double all = out + (out - view), mixed = 0;
-  for (const ll::DrawCommand& c : renderer.lastCommands()) {
+  // Under a still dim, one copy of the snapshot stands for the background and the first commands.
+  const std::size_t fromSnapshot = renderer.lastSnapshotCommands();
+  double all = fromSnapshot > 0 ? out : out + (out - view), mixed = 0;
+  const std::vector<ll::DrawCommand>& list = renderer.lastCommands();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (renderer.fromSnapshot(i)) continue;
+    const ll::DrawCommand& c = list[i];
     double area = 0;
     if (c.angle == 0) {
       const double x0 = std::max(0.0, static_cast<double>(c.dst.x)), y0 = std::max(0.0, static_cast<double>(c.dst.y));
@@ -112,9 +136,85 @@ bool holdToCores(int n) {
   return taken == n && sched_setaffinity(0, sizeof want, &want) == 0;
 }
 
+std::vector<Uint32> readOutput(SDL_Renderer* sdl) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(sdl, &w, &h);
+  std::vector<Uint32> px(static_cast<std::size_t>(w) * h);
+  if (SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) != 0) px.clear();
+  return px;
+}
+
+// When the last frame came from a snapshot (a still dim): the same list drawn from it and drawn
+// in full, read back before presenting; how many pixels differ, and by how much at most.
+void compareSnapshot(ll::SdlRenderer& renderer, Result& r) {
+  renderer.buildFrame();
+  renderer.submitFrame();
+  if (renderer.lastSnapshotCommands() == 0) return;
+  r.snapshotCommands = renderer.lastSnapshotCommands();
+  const std::vector<Uint32> cached = readOutput(renderer.sdl());
+  renderer.setSnapshots(false);
+  renderer.submitFrame();
+  const std::vector<Uint32> direct = readOutput(renderer.sdl());
+  renderer.setSnapshots(true);
+  SDL_RenderPresent(renderer.sdl());
+  if (cached.empty() || cached.size() != direct.size()) {
+    r.snapshotDiffers = -1;
+    return;
+  }
+  r.snapshotDiffers = 0;
+  for (std::size_t i = 0; i < cached.size(); ++i) {
+    if (((cached[i] ^ direct[i]) & 0xFFFFFFu) == 0) continue;
+    ++r.snapshotDiffers;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = (cached[i] >> shift) & 0xFF, b = (direct[i] >> shift) & 0xFF;
+      r.snapshotWorst = std::max(r.snapshotWorst, std::abs(a - b));
+    }
+  }
+}
+
 void drawAndPresent(ll::SdlRenderer& renderer) {
   renderer.drawFrame();
   SDL_RenderPresent(renderer.sdl());
+}
+
+// The main menu's pop-ups, hidden at its start, each opened once on the settled menu: the wall
+// time of the frame that opens it (its pictures decoded and made in that frame, and drawn) and
+// how many pictures that frame loaded, then the same opening again with everything made.
+void popUpOpenings(ll::SdlRenderer& renderer) {
+  ll::engine().reset();
+  ll::resetRunState();
+  drawAndPresent(renderer);
+  renderer.preparePictures({});
+  ll::engine().loadScene("MainMenu");
+  for (int f = 0; f < 30; ++f) {
+    ll::engine().frame(kDt);
+    drawAndPresent(renderer);
+  }
+  for (const char* path : {"UI/ExitPopUp", "UI/StartPrivacy", "UI/PrivacyPolicy", "GrownUpsUI/Panel", "GrownUpsUI/Gate"}) {
+    ll::GameObject* o = ll::world::find(path);
+    if (!o || ll::engine().sceneName() != "MainMenu") {
+      std::printf("MainMenu pop-up %s: not found\n", path);
+      continue;
+    }
+    const std::size_t before = renderer.textures().size();
+    auto open = [&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      o->setActive(true);
+      ll::engine().frame(kDt);
+      drawAndPresent(renderer);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      o->setActive(false);
+      ll::engine().frame(kDt);
+      drawAndPresent(renderer);
+      return ms;
+    };
+    const double first = open();
+    const std::size_t loaded = renderer.textures().size() - std::min(before, renderer.textures().size());
+    const double again = open();
+    std::printf("MainMenu pop-up %-17s opened in %5.1f ms the first time (%zu new pictures, drawn in that frame; "
+                "its texts' glyphs made too), %5.1f ms again\n",
+                path, first, loaded, again);
+  }
 }
 
 Result measure(const std::string& name, ll::SdlRenderer& renderer) {
@@ -146,12 +246,16 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     const auto w0 = std::chrono::steady_clock::now();
     const long long a0 = ll::bench::allocations();
     const double t0 = threadMicros();
+    LL_COUNT_ON();
     ll::engine().frame(kDt);
+    LL_COUNT_OFF();
     const double t1 = threadMicros();
     // A frame that opened the next scene, or asked for it, belongs to the scene change (its
     // log line, the new scene's building), not to this scene's steady frames.
     if (ll::engine().sceneName() != name || ll::engine().loadPending()) break;
+    LL_COUNT_ON();
     renderer.buildFrame();
+    LL_COUNT_OFF();
     const double t2 = threadMicros();
     const long long a1 = ll::bench::allocations();
     renderer.submitFrame();
@@ -175,6 +279,7 @@ Result measure(const std::string& name, ll::SdlRenderer& renderer) {
     r.overdraw /= r.frames;
     r.blended /= r.frames;
   }
+  if (r.endedIn.empty()) compareSnapshot(renderer, r);
   return r;
 }
 
@@ -196,18 +301,20 @@ int main(int argc, char** argv) {
   ll::setAudioDevice(&audio);
   // Offscreen with SDL's software renderer, or with --window in a window with the renderer SDL
   // picks first (OpenGL where there is a display), presenting without vsync.
-  bool window = false;
+  bool window = false, snapshots = true;
   int cores = 0;
   while (argc > 1 && std::string(argv[1]).rfind("--", 0) == 0) {
     const std::string opt = argv[1];
     if (opt == "--window") {
       window = true;
+    } else if (opt == "--no-snapshots") {
+      snapshots = false;
     } else if (opt == "--cores" && argc > 2) {
       cores = std::atoi(argv[2]);
       --argc;
       ++argv;
     } else {
-      std::printf("usage: bench_scene_frames [--window] [--cores N] [SCENE...]\n");
+      std::printf("usage: bench_scene_frames [--window] [--cores N] [--no-snapshots] [SCENE...]\n");
       return 2;
     }
     --argc;
@@ -242,6 +349,7 @@ int main(int argc, char** argv) {
     }
   }
   ll::SdlRenderer& renderer = window ? *onScreen : *offscreen->renderer();
+  renderer.setSnapshots(snapshots);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer.sdl(), &info);
   std::printf("drawing with SDL's %s renderer at 960 x 640%s, on %s\n", info.name, window ? " in a window" : " offscreen",
@@ -289,7 +397,12 @@ int main(int argc, char** argv) {
                 r.endedIn.empty() ? "" : ", then moved on to ", r.endedIn.c_str());
     std::printf("%-18s overdraw %.2f (blended %.2f); frame wall %.2f ms mean, %d of %d frames over 16.7 ms\n", "",
                 r.overdraw, r.blended, r.wallMs, r.slowFrames, r.frames);
+    if (r.snapshotCommands > 0)
+      std::printf("%-18s drawn from a snapshot of %zu of its commands; against drawing them: %ld pixels differ "
+                  "(at most %d a channel)\n",
+                  "", r.snapshotCommands, r.snapshotDiffers, r.snapshotWorst);
   }
+  if (std::find(names.begin(), names.end(), "MainMenu") != names.end()) popUpOpenings(renderer);
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
   std::printf("goal: main-thread CPU per frame <= %.0f us in every scene; heaviest %s at %.1f us: %s\n",
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");

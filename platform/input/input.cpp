@@ -20,6 +20,7 @@ void Input::beginFrame() {
 
   for (int k = 0; k < kKeys; ++k) {
     const bool was = keys_[k];
+    if (!was) taken_[k] = false;  // a taken key was let go last frame: its next press is the game's
     if (pendingKeyRelease_[k]) {
       pendingKeyRelease_[k] = false;
       keys_[k] = false;
@@ -33,6 +34,10 @@ void Input::beginFrame() {
     keyPressed_[k] = keys_[k] && !was;
     keyReleased_[k] = !keys_[k] && was;
   }
+}
+
+void Input::takeKeys() {
+  for (int k = 0; k < kKeys; ++k) taken_[k] = true;
 }
 
 }  // namespace ll

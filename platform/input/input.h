@@ -31,19 +31,24 @@ class Input {
   // Engine side: called at the start of each frame.
   void beginFrame();
   void reset() { *this = Input(); }
+  // The keys of this frame belong to something over the game (an advert card): from now until
+  // each key is next let go, scripts see it neither pressed, held nor released. A press that
+  // closes the card thus keeps its release from reaching the scene under it too.
+  void takeKeys();
 
   // Script side.
   bool pointerHeld() const { return down_; }
   bool pointerPressed() const { return pressed_; }
   bool pointerReleased() const { return released_; }
   Vec2 pointerPosition() const { return pos_; }
-  bool keyHeld(Key k) const { return keys_[static_cast<int>(k)]; }
-  bool keyPressed(Key k) const { return keyPressed_[static_cast<int>(k)]; }
-  bool keyReleased(Key k) const { return keyReleased_[static_cast<int>(k)]; }
+  bool keyHeld(Key k) const { return keys_[i(k)] && !taken_[i(k)]; }
+  bool keyPressed(Key k) const { return keyPressed_[i(k)] && !taken_[i(k)]; }
+  bool keyReleased(Key k) const { return keyReleased_[i(k)] && !taken_[i(k)]; }
   bool multiTouchEnabled = true;  // one pointer is reported either way
 
  private:
   static constexpr int kKeys = static_cast<int>(Key::Count);
+  static constexpr int i(Key k) { return static_cast<int>(k); }
   bool rawDown_ = false;
   Vec2 rawPos_;
   bool pointerTapped_ = false;
@@ -54,6 +59,7 @@ class Input {
   bool pendingRelease_ = false;
   Vec2 pos_;
   std::array<bool, kKeys> keys_{}, keyPressed_{}, keyReleased_{}, pendingKeyRelease_{};
+  std::array<bool, kKeys> taken_{};  // see takeKeys
 };
 
 }  // namespace ll

@@ -310,6 +310,7 @@ void Engine::frame(double realDt) {
   replacePendingScene();            // 1
   updateAnchorFrame();
   input_.beginFrame();              // 2
+  routeKeys();
   runStarts();                      // 3: before the pointer, so a first-frame press meets a started script
   runStages(FrameStage::Pointer, time_.deltaTime());  // 4
   runFixedSteps();                  // 5
@@ -323,6 +324,13 @@ void Engine::frame(double realDt) {
   runImmediate();                   // 8
   runStages(FrameStage::Draw, time_.deltaTime());
   flushDestroys();                  // 9
+}
+
+void Engine::routeKeys() {
+  if (!keyBlocker_) return;
+  // A copy: the blocker may take itself away (the card closing on the back key).
+  const std::function<bool(const Input&)> blocker = keyBlocker_;
+  if (blocker(input_)) input_.takeKeys();
 }
 
 void Engine::runFixedSteps() {
@@ -385,6 +393,7 @@ void Engine::reset() {
   input_.reset();
   fixedAccumulator_ = 0;
   pointerBlocker_ = nullptr;
+  keyBlocker_ = nullptr;
   setRoutineClocks({});
 }
 

@@ -99,6 +99,11 @@ class Engine final : public SceneHost {
   // While set (a full-screen advert card, say), touches do not reach the game.
   void setPointerBlocker(std::function<bool(const Input&)> blocker) { pointerBlocker_ = std::move(blocker); }
   bool pointerBlocked() const { return pointerBlocker_ && pointerBlocker_(input_); }
+  // While set (the same card), it sees the keys first, right after input is read; when it
+  // returns true the keys are its own (Input::takeKeys) and no script sees them. The back key
+  // thus reaches only what is on top: the card closes on it (or holds it while it may not
+  // close yet) and the scene under the card never goes back or asks to quit.
+  void setKeyBlocker(std::function<bool(const Input&)> blocker) { keyBlocker_ = std::move(blocker); }
   // Changes whenever the current scene is replaced or the engine reset.
   std::uint64_t sceneSerial() const { return sceneSerial_; }
 
@@ -115,6 +120,7 @@ class Engine final : public SceneHost {
   void addRoutine(Routine routine, Handle owner) override { routines_.add(std::move(routine), owner); }
 
   void replacePendingScene();
+  void routeKeys();
   void runStarts();
   void runFixedSteps();
   void runScripts();
@@ -150,6 +156,7 @@ class Engine final : public SceneHost {
   std::vector<Stage> stages_;
   int nextStageId_ = 1;
   std::function<bool(const Input&)> pointerBlocker_;
+  std::function<bool(const Input&)> keyBlocker_;
   std::function<Vec2(const GameObject&)> aimPoint_;
   std::uint64_t sceneSerial_ = 0;
   std::vector<Behaviour*> scratch_;

@@ -42,5 +42,6 @@ void removeStage(int id) { engine().removeStage(id); }
 void setPointerBlocker(std::function<bool(const Input&)> blocker) {
   engine().setPointerBlocker(std::move(blocker));
 }
+void setKeyBlocker(std::function<bool(const Input&)> blocker) { engine().setKeyBlocker(std::move(blocker)); }
 
 }  // namespace ll::world

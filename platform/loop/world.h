@@ -89,6 +89,9 @@ int addStage(FrameStage stage, StageFn fn);
 void removeStage(int id);
 // While set (a full-screen advert card, say), touches do not reach the game.
 void setPointerBlocker(std::function<bool(const Input&)> blocker);
+// While set, it sees the keys before any script; when it returns true they are its own and
+// no script sees them until they are let go (the back key while an advert card is up).
+void setKeyBlocker(std::function<bool(const Input&)> blocker);
 
 }  // namespace world
 }  // namespace ll

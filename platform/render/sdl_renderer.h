@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,34 +18,22 @@
 #include <vector>
 
 #include "platform/loop/immediate_draw.h"
+#include "platform/render/sdl_draw_command.h"
+#include "platform/render/sdl_screen_snapshot.h"
 #include "platform/render/sdl_text_cache.h"
 #include "platform/render/sdl_texture_store.h"
 #include "platform/scene/camera.h"
 
 namespace ll {
 
+class Button;
 class GameObject;
 class Image;
+class Interpolate;
 class ParticleEmitter;
 class Sprite;
 class Text;
 class UiElement;
-
-// One textured quad as handed to SDL: the picture's source rectangle, the output rectangle
-// (before rotation), the clockwise angle on screen, mirroring and the tint.
-struct DrawCommand {
-  SDL_Texture* texture = nullptr;
-  SDL_Rect src{};
-  SDL_FRect dst{};
-  double angle = 0;
-  SDL_RendererFlip flip = SDL_FLIP_NONE;
-  SDL_Color color{255, 255, 255, 255};
-  bool clipToView = false;  // kept inside the camera's viewport (world and UI)
-  bool blend = true;        // false: an opaque picture at full alpha, unturned, replaces what is below
-  // The point the quad turns about, from dst's top left; the centre of dst when not set.
-  bool hasPivot = false;
-  SDL_FPoint pivot{};
-};
 
 class SdlRenderer;
 struct SdlRendererBuild {
@@ -67,8 +56,8 @@ class SdlRenderer {
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
   // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
-  // (a broken one is an error); every other picture of the folder loads when first drawn or
-  // when a scene names it (preparePictures).
+  // (a broken one is an error); every other picture of the folder loads in the frame that
+  // first draws it, and is drawn in that frame.
   static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
                                  PictureDecodeJob* first = nullptr);
 
@@ -79,12 +68,16 @@ class SdlRenderer {
   // Draws the engine's current frame over the whole output; the caller presents it. The same
   // as buildFrame() then submitFrame().
   void drawFrame();
-  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing; the
+  // pictures it draws that are not loaded yet are loaded first.
   void buildFrame();
   // Hands the built draw list to SDL, over the background.
   void submitFrame();
-  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
-  // the others, except those drawn in the last frame. Broken pictures are logged.
+  // For a scene about to start: keeps the pictures it names, once loaded, for as long as it
+  // runs, and lets go of the others except those drawn in the last frame (those go once no
+  // longer drawn). Nothing is loaded here: the pictures its frames draw are, in the frame that
+  // first draws them, so those of objects hidden at the start (pop-ups, cards) take no memory
+  // until shown. Broken pictures are logged and drawn as missing.
   void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
@@ -111,31 +104,45 @@ class SdlRenderer {
   const std::vector<TextPlacement>& lastTextPlacements() const { return textPlacements_; }
   // The viewport of the last frame, in output pixels.
   const Viewport& lastViewport() const { return view_; }
+  // While a full-screen dim stays still, what is under it is drawn once into a picture and the
+  // frames copy that (ScreenSnapshot); on by default where the renderer has render targets.
+  void setSnapshots(bool on) { snapshot_.setEnabled(on); }
+  // How many of the last frame's commands came from that picture (0: all drawn), and whether
+  // command i of lastCommands() did.
+  std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
+  bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
 
  private:
   explicit SdlRenderer(SDL_Renderer* sdl);
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
+  void buildOnce();
   void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip flip);
   void addUi(const Frame& f);
-  void addImage(const Frame& f, const Image& image);
+  void addImage(const Frame& f, const Image& image, const Button* button);
   void addText(const Frame& f, const Text& text);
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
   // A UI quad turned with its element about the centre of the element's whole rectangle.
   void pushTurned(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_FPoint centre, Color c,
                   SDL_RendererFlip flip = SDL_FLIP_NONE);
-  void execute();
+  void drawBackground(int outputW, int outputH);
+  // Which of the commands: all, those the snapshot holds, or the others.
+  enum class Part { All, Snapshot, OverSnapshot };
+  void execute(std::size_t begin, std::size_t end, Part part);
 
   SDL_Renderer* sdl_;
   SdlTextureStore textures_;
   SdlTextCache texts_;
   TextureInfo solid_;  // 1 x 1 white, tinted for plain fills and the missing-picture box
   std::set<std::string, std::less<>> warnedMissing_;
+  // Pictures the frame being built draws that are not loaded yet (while collectMissing_).
+  std::set<std::string, std::less<>> missing_;
+  bool collectMissing_ = false;
   std::vector<DrawCommand> commands_;
   Viewport view_;
   SDL_Color background_{};  // the camera's, for the frame built last
@@ -146,16 +153,33 @@ class SdlRenderer {
   };
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
-  // Scratch lists kept between frames to avoid reallocating.
-  // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
+  // What is drawn, found by one walk of the scene and kept while no scene is edited
+  // (platform/scene/scene_edits.h): an idle frame walks nothing. Kept between frames to avoid
+  // reallocating.
+  // World drawables: a sprite or a particle emitter, with its sorting order (read again every
+  // frame) and its place in tree order.
   struct WorldItem {
     int order;
     int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
+    const Interpolate* moved;  // what moves a sprite between fixed steps (interpolationOf)
   };
   std::vector<WorldItem> world_;
-  std::vector<const GameObject*> worldUi_, fixedUi_;
+  // The objects with UI in tree order, each with its pictures and texts in component order.
+  struct UiObject {
+    const UiElement* first;    // the object's first UI part, which says whether it is screen-fixed
+    std::uint32_t begin, end;  // its parts in uiParts_
+    bool fixed;                // this frame's first->screenFixed()
+  };
+  struct UiPart {
+    const UiElement* element;  // an Image or a Text
+    const Image* image;        // element as an Image, else null (a Text)
+    const Button* button;      // the object's button, for an image
+  };
+  std::vector<UiObject> uiObjects_;
+  std::vector<UiPart> uiParts_;
+  std::uint64_t gatheredAt_ = 0;  // the scene edit count the lists were found at
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;
@@ -174,6 +198,7 @@ class SdlRenderer {
     bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
   };
   std::map<FitKey, int, FitLess> fits_;
+  ScreenSnapshot snapshot_;
 };
 
 }  // namespace ll

@@ -104,6 +104,7 @@ const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, in
   const int w = surface->w, h = surface->h;
   SDL_FreeSurface(surface);
   if (!t) return nullptr;
+  ++made_;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   auto [it, inserted] = entries_.emplace(std::move(key), Entry{{t, w, h}, frame_});
   return &it->second.info;
@@ -176,6 +177,7 @@ SdlTextCache::Atlas& SdlTextCache::atlas(bool bold, int lineHeightPx) {
         SDL_BlitSurface(g, nullptr, sheet, &dst);
       }
     if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, sheet)) {
+      ++made_;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       a.texture = {t, sheet->w, sheet->h};
     }

@@ -56,6 +56,8 @@ class SdlTextCache {
   // Ends a frame: forgets textures left unused for kKeepFrames frames.
   void endFrame();
   std::size_t size() const { return entries_.size(); }
+  // Textures made so far (a new one may take a freed one's address).
+  std::uint64_t made() const { return made_; }
 
  private:
   using Key = std::tuple<std::string, int, int, bool, int>;
@@ -104,6 +106,7 @@ class SdlTextCache {
   std::map<Key, Entry, KeyLess> entries_;
   std::map<std::pair<bool, int>, Atlas> atlases_;
   std::uint64_t frame_ = 0;
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace ll

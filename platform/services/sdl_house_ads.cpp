@@ -38,6 +38,7 @@ HouseAds::~HouseAds() {
   world::removeStage(stage_);
   if (card_) {
     world::setPointerBlocker(nullptr);
+    world::setKeyBlocker(nullptr);
     world::time().setHeld(false);
   }
   if (renderer_) renderer_->removeOverlay(overlay_);
@@ -75,6 +76,7 @@ void HouseAds::openCard() {
   // The game under the card waits, as an app covered by an advert pauses.
   world::time().setHeld(true);
   world::setPointerBlocker([this](const Input& in) { return takeTouch(in); });
+  world::setKeyBlocker([this](const Input& in) { return takeKeys(in); });
 }
 
 void HouseAds::closeCard() {
@@ -82,6 +84,7 @@ void HouseAds::closeCard() {
   closePressed_ = false;
   world::time().setHeld(false);
   world::setPointerBlocker(nullptr);
+  world::setKeyBlocker(nullptr);
 }
 
 bool HouseAds::takeTouch(const Input& in) {
@@ -95,6 +98,14 @@ bool HouseAds::takeTouch(const Input& in) {
     closePressed_ = false;
     if (hit) closeCard();
   }
+  return true;
+}
+
+bool HouseAds::takeKeys(const Input& in) {
+  if (!card_) return false;
+  // Back closes the card, as its cross does (the card can be closed from the moment it shows);
+  // the scene under it never hears the key, nor its release after the card has gone.
+  if (in.keyPressed(Key::Back)) closeCard();
   return true;
 }
 

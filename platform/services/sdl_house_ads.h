@@ -82,6 +82,7 @@ class HouseAds final : public AdService {
   void openCard();
   void closeCard();
   bool takeTouch(const Input& input);  // the engine's pointer blocker while the card shows
+  bool takeKeys(const Input& input);   // and its key blocker: back closes the card
   void tick();                          // once a frame: the card's own timeout
 
   const SettingsStore& settings_;

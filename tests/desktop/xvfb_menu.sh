@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop game in a real X server (Xvfb) with its real renderer, played by mouse and keys
 # through the menu: accept the privacy notice, Play into the selection through the loading
-# screen, Escape back to the menu through another, then Escape and Yes in the exit pop-up.
+# screen, Escape to close the advert card there, Escape back to the menu through another
+# loading screen, then Escape and Yes in the exit pop-up.
 # Passes when every step showed in the game's log, the game ended by itself with status 0
 # (no sanitizer report), and the stored settings hold the accepted notice.
 # Usage: xvfb_menu.sh GAME WORK_DIR
@@ -71,6 +72,12 @@ click 750 480                         # Play
 wait_for ".....................Loading The Desired Scene....................."
 wait_for "0" 2                        # the selection reads "LevelPassed" and "PreviousLevel"
 sleep 1
+# The selection is the run's second counted scene start: the advert card is up over it (for
+# 5 s). Escape closes the card and nothing else; the next one goes back.
+key Escape
+sleep 1
+(( $(grep -cxF -- ".....................Loading The Desired Scene....................." "$log") == 1 )) ||
+  fail "Escape over the advert card reached the selection under it"
 key Escape                            # back to the menu through the loading screen
 wait_for ".....................Loading The Desired Scene....................." 2
 sleep 2                               # the fade into the menu

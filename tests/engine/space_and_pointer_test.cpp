@@ -323,5 +323,54 @@ TEST_F(Pointer, KeysHavePressedHeldReleasedEdges) {
   EXPECT_TRUE(in.keyReleased(Key::Back));
 }
 
+TEST_F(Pointer, AKeyBlockerOwnsTheKeysItTakesUntilTheyAreLetGo) {
+  // What scripts see of the back key, frame by frame, while a blocker (an advert card) that
+  // is up for the frames marked takes the keys: a press it takes stays hidden, held and
+  // released, even once the blocker has gone; the next press is the game's again.
+  Input& in = world::input();
+  bool up = false;
+  int looks = 0;
+  world::setKeyBlocker([&](const Input&) {
+    ++looks;
+    return up;
+  });
+  struct Step {
+    bool down;     // the key this frame
+    bool blocker;  // the blocker is up this frame
+    bool pressed, held, released;  // what scripts see
+  };
+  const Step steps[] = {
+      {true, false, true, true, false},     // the game's press
+      {true, true, false, false, false},    // the card opens over a held key: the key is its
+      {false, false, false, false, false},  // its release stays hidden, card gone or not
+      {true, true, false, false, false},    // a press while the card is up
+      {true, false, false, false, false},   // still held after the card went: still the card's
+      {false, false, false, false, false},
+      {true, false, true, true, false},     // let go: the next press reaches the game
+      {false, false, false, false, true},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    up = s.blocker;
+    host.key(Key::Back, s.down);
+    host.frame();
+    EXPECT_EQ(in.keyPressed(Key::Back), s.pressed);
+    EXPECT_EQ(in.keyHeld(Key::Back), s.held);
+    EXPECT_EQ(in.keyReleased(Key::Back), s.released);
+  }
+  EXPECT_EQ(looks, n) << "asked once a frame";
+
+  // A press and release between two frames (the browser's back) while the card is up.
+  up = true;
+  in.feedKeyTap(Key::Back);
+  host.frame();
+  up = false;
+  EXPECT_FALSE(in.keyPressed(Key::Back));
+  host.frame();
+  EXPECT_FALSE(in.keyReleased(Key::Back));
+  world::setKeyBlocker(nullptr);
+}
+
 }  // namespace
 }  // namespace ll::test

@@ -18,6 +18,19 @@ class PressCounter final : public ComponentOf<PressCounter, Behaviour> {
   void onPointerDown() override { ++presses; }
 };
 
+// Stands for a scene's back handling: counts what it sees of the back key.
+class BackWatcher final : public ComponentOf<BackWatcher, Behaviour> {
+ public:
+  int pressed = 0, heldFrames = 0, released = 0;
+  std::string_view typeName() const override { return "BackWatcher"; }
+  void update() override {
+    const Input& in = world::input();
+    pressed += in.keyPressed(Key::Back);
+    heldFrames += in.keyHeld(Key::Back);
+    released += in.keyReleased(Key::Back);
+  }
+};
+
 class HouseAdsTest : public RenderFixture {
  protected:
   HouseAdsTest() {
@@ -124,6 +137,48 @@ TEST_F(HouseAdsTest, CloseButtonClosesTheCardFromTheFirstFrame) {
 
   host.tapAt(close);  // with the card gone, touches reach the game again
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(HouseAdsTest, BackClosesTheCardAndNeverReachesTheSceneUnderIt) {
+  BackWatcher& scene = make("scene").addComponent<BackWatcher>();
+  ads.initialise();
+  host.frame();  // the watcher starts
+
+  ads.requestInterstitial();
+  host.key(Key::Back, true);
+  host.frame();
+  EXPECT_FALSE(ads.cardShown()) << "back closes the card at once";
+  host.frames(5);  // held on after the card went
+  host.key(Key::Back, false);
+  host.frame();
+  EXPECT_EQ(scene.pressed + scene.heldFrames + scene.released, 0) << "the whole press was the card's";
+
+  ads.requestInterstitial();  // the browser's back: down and up between two frames
+  world::input().feedKeyTap(Key::Back);
+  host.frames(2);
+  EXPECT_FALSE(ads.cardShown());
+  EXPECT_EQ(scene.pressed + scene.heldFrames + scene.released, 0);
+
+  // A back key held down as the card opens is the card's from then on: the scene does not
+  // hear it held nor let go, and the card closes only on a press of its own.
+  host.key(Key::Back, true);
+  host.frame();
+  ASSERT_EQ(scene.pressed, 1);
+  ads.requestInterstitial();
+  host.frames(3);
+  EXPECT_TRUE(ads.cardShown());
+  const int held = scene.heldFrames;
+  host.key(Key::Back, false);
+  host.frames(2);
+  EXPECT_EQ(scene.heldFrames, held);
+  EXPECT_EQ(scene.released, 0);
+  host.backKey();
+  EXPECT_FALSE(ads.cardShown());
+  EXPECT_EQ(scene.pressed, 1);
+
+  host.backKey();  // with the card gone, back is the scene's again
+  EXPECT_EQ(scene.pressed, 2);
+  EXPECT_EQ(scene.released, 1);
 }
 
 TEST_F(HouseAdsTest, APressThatSlidesOffTheCloseButtonKeepsTheCard) {

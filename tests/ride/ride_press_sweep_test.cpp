@@ -4,7 +4,9 @@
 // stopped at an obstacle with the pop-up up. A press can never leave it between two lanes.
 //
 // CI rides every frame of the first half and every fourth frame of the second (the same layout,
-// but twice as far to ride to); LL_RIDE_SWEEP_FULL=1 rides every frame of both:
+// but twice as far to ride to); under AddressSanitizer, which looks for memory faults on the
+// same paths and runs many times slower, every third and every eighth. LL_RIDE_SWEEP_FULL=1
+// rides every frame of both:
 //   LL_RIDE_SWEEP_FULL=1 ./build/tests/test_ride --gtest_filter='RidePressSweep.*'
 #include <cmath>
 #include <cstdlib>
@@ -132,10 +134,19 @@ class RidePressSweep : public EngineFixture {
   AssetCatalog catalog;
 };
 
-TEST_F(RidePressSweep, EveryPressMomentOfTheFirstHalfKeepsTheTrainOnALane) { sweep(0, 1); }
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFirstHalfStep = 3, kSecondHalfStep = 8;
+#else
+constexpr int kFirstHalfStep = 1, kSecondHalfStep = 4;
+#endif
+bool fullSweep() { return std::getenv("LL_RIDE_SWEEP_FULL") != nullptr; }
+
+TEST_F(RidePressSweep, EveryPressMomentOfTheFirstHalfKeepsTheTrainOnALane) {
+  sweep(0, fullSweep() ? 1 : kFirstHalfStep);
+}
 
 TEST_F(RidePressSweep, EveryPressMomentOfTheSecondHalfKeepsTheTrainOnALane) {
-  sweep(kHalf, std::getenv("LL_RIDE_SWEEP_FULL") ? 1 : 4);
+  sweep(kHalf, fullSweep() ? 1 : kSecondHalfStep);
 }
 
 }  // namespace
