@@ -15,7 +15,7 @@ class ScreenSnapshots : public RenderFixture {
  protected:
   ScreenSnapshots() {
     makeCamera();
-    box(make("backdrop"), {0.5f, 0.8f, 0.9f, 1}, {15, 10});
+    box(make("backdrop"), {0.5f, 0.8f, 0.9f, 1}, {15, 10});  // opaque, over the whole view
     screen().renderer()->setSnapshots(true);
   }
   // Over the backdrop a train-like picture and a see-through cloud; over them a full-screen
@@ -144,6 +144,28 @@ TEST_F(ScreenSnapshots, AMovingPictureIsDrawnOverTheSnapshotInItsPlaceInTheList)
   turn(1);
   EXPECT_TRUE(r.fromSnapshot(0) && !r.fromSnapshot(1) && r.fromSnapshot(2) && !r.fromSnapshot(3));
   EXPECT_TRUE(asDrawnInFull());
+}
+
+TEST_F(ScreenSnapshots, AnOpaqueBackdropOverTheWholeViewStandsForTheClear) {
+  // A frame full of red first: nothing of it may show through once the backdrop covers the view.
+  GameObject& red = make("red");
+  box(red, {1, 0, 0, 1}, {15, 10}, 5);
+  draw();
+  world::destroy(red);
+  GameObject& hidden = make("hidden");
+  box(hidden, {0, 1, 0, 1}, {2, 2}, -1);  // under the backdrop
+  box(make("front", nullptr, {4, 0, 0}), {0, 0, 1, 0.5f}, {2, 2}, 1);
+  screen().renderer()->setSnapshots(false);
+  draw();
+  const SdlRenderer& r = *screen().renderer();
+  ASSERT_TRUE(r.lastViewCovered());
+  EXPECT_TRUE(r.hiddenUnderCover(0));  // the green box, drawn first
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 7) {
+      const bool front = x >= 210 && x < 250 && y >= 80 && y < 120;
+      ASSERT_TRUE(near(at(x, y), front ? SDL_Color{64, 102, 243, 255} : SDL_Color{128, 204, 230, 255}, 3))
+          << x << ", " << y << ": " << show(at(x, y));
+    }
 }
 
 TEST_F(ScreenSnapshots, ANewTextureDropsIt) {
