@@ -158,6 +158,9 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
   // Nothing shows through an opaque picture drawn whole at full alpha: no blending (the fill
   // rate a modest GPU, or a software renderer, spends on a full-screen backdrop halves).
   cmd.blend = !(tex && tex->opaque && cmd.color.a == 255 && angle == 0);
+  // A plain box (the white picture tinted) drawn so is its tint: a fill reads no texture, which
+  // is what a software rasteriser and a modest GPU spend most of a textured fill on.
+  cmd.fill = !cmd.blend && tex->white;
   cmd.dst = dst;
   cmd.angle = angle;
   cmd.flip = flip;
@@ -284,6 +287,12 @@ void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
     if (part != Part::All && snapshot_.holds(i) != (part == Part::Snapshot)) continue;
     const DrawCommand& c = commands_[i];
     if (hiddenUnderCover(i)) continue;
+    if (c.fill) {
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, 255);
+      SDL_RenderFillRectF(sdl_, &c.dst);
+      continue;
+    }
     if (c.clipToView != clipped) {
       SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
       clipped = c.clipToView;
