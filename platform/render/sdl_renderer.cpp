@@ -287,15 +287,15 @@ void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
     if (part != Part::All && snapshot_.holds(i) != (part == Part::Snapshot)) continue;
     const DrawCommand& c = commands_[i];
     if (hiddenUnderCover(i)) continue;
+    if (c.clipToView != clipped) {
+      SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
+      clipped = c.clipToView;
+    }
     if (c.fill) {
       SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, 255);
       SDL_RenderFillRectF(sdl_, &c.dst);
       continue;
-    }
-    if (c.clipToView != clipped) {
-      SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
-      clipped = c.clipToView;
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);

@@ -168,6 +168,24 @@ TEST_F(ScreenSnapshots, AnOpaqueBackdropOverTheWholeViewStandsForTheClear) {
     }
 }
 
+TEST_F(ScreenSnapshots, APlainBoxDrawnAsAFillKeepsToTheView) {
+  // A screen far wider than any scene: ink bars beside the view. A box of the white picture,
+  // drawn as a plain fill, reaches far past the view on both sides and must stop at its edge.
+  OffscreenRenderer wide(900, 200, builtAssetDir());
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  box(make("ground"), {0.3f, 0.6f, 0.2f, 1}, {200, 4}, 1);
+  host.frame();
+  wide.drawFrame();
+  const auto& list = wide.renderer()->lastCommands();
+  ASSERT_FALSE(list.empty());
+  EXPECT_TRUE(list.back().fill);
+  const Viewport v = wide.renderer()->lastViewport();
+  ASSERT_GT(v.x, 2.0f);  // there are bars
+  EXPECT_TRUE(near(wide.pixel(1, 100), SdlRenderer::kBarColor, 0)) << show(wide.pixel(1, 100));
+  EXPECT_TRUE(near(wide.pixel(898, 100), SdlRenderer::kBarColor, 0)) << show(wide.pixel(898, 100));
+  EXPECT_TRUE(near(wide.pixel(450, 100), {77, 153, 51, 255}, 1)) << show(wide.pixel(450, 100));
+}
+
 TEST_F(ScreenSnapshots, ANewTextureDropsIt) {
   popUp();
   settle();
