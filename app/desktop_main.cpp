@@ -241,7 +241,7 @@ int run(const Options& opt) {
   // and the sound device is opened (slow where the system has no sound device to offer).
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
   const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
-  const std::set<std::string, std::less<>> firstPictures = ll::picturesNamedIn(kFirstScene, sceneOptions);
+  const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, sceneOptions);
   ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
   SoundStart soundStart{assetDir / "sounds"};
   soundStart.start();
@@ -292,7 +292,7 @@ int run(const Options& opt) {
   ll::game::loadTextTables(assetDir);
   ll::resetRunState();
   ll::installPhysics();
-  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
                                  &renderer](std::string_view name) {
     renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));

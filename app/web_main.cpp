@@ -124,9 +124,10 @@ EM_BOOL onContextRestored(int, const void*, void*) {
   return EM_TRUE;
 }
 
-// Makes the window, its SDL renderer and everything drawn with it, with the pictures of the
-// named scene (the others are loaded when a scene names them, and let go when the next does
-// not: the browser's memory holds one scene's pictures); again after a lost WebGL context,
+// Makes the window, its SDL renderer and everything drawn with it, with the pictures the
+// named scene shows at its start (the others load in the frame that first draws them, and
+// those the next scene does not name are let go: the browser's memory holds what one scene
+// has shown); again after a lost WebGL context,
 // when every GL object is gone. Deleting a GL context also removes every event handler on its
 // canvas (SDL's touch and mouse ones, and ours), so the window is made anew too, which
 // registers SDL's again.
@@ -141,7 +142,7 @@ bool makeWindowAndRenderer(Game& g, std::string_view scene) {
   if (!g.window) return fail(std::string("no window: ") + SDL_GetError());
   g.sdl = SDL_CreateRenderer(g.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!g.sdl) return fail(std::string("no renderer: ") + SDL_GetError());
-  const std::set<std::string, std::less<>> pictures = ll::picturesNamedIn(scene, g.sceneOptions);
+  const std::set<std::string, std::less<>> pictures = ll::picturesShownAtStart(scene, g.sceneOptions);
   ll::PictureDecodeJob decode(kAssetDir / "art", {pictures.begin(), pictures.end()});
   ll::SdlRendererBuild built = ll::SdlRenderer::create(g.sdl, kAssetDir, &decode);
   if (!built.renderer) return fail(built.error);
@@ -195,7 +196,7 @@ bool start(Game& g) {
   ll::game::loadTextTables(kAssetDir);
   ll::resetRunState();
   ll::installPhysics();
-  // Each scene's pictures are ready before it starts; those no longer drawn are let go.
+  // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(g.sceneOptions)](std::string_view name) {
     game->renderer->preparePictures(ll::picturesNamedIn(name, game->sceneOptions));
     return files(name);

@@ -46,11 +46,16 @@ Vec3 Interpolate::drawnPosition() const {
 
 Vec3 Interpolate::drawOffset() const { return drawnPosition() - object().position(); }
 
+const Interpolate* interpolationOf(const GameObject& obj) {
+  for (const GameObject* o = &obj; o; o = o->parent())
+    if (const Interpolate* i = o->get<Interpolate>(); i && i->isActiveAndEnabled()) return i;
+  return nullptr;
+}
+
 Vec3 drawOffset(const GameObject& obj) {
   if (Interpolate::liveCount() == 0) return {};
-  for (const GameObject* o = &obj; o; o = o->parent())
-    if (const Interpolate* i = o->get<Interpolate>(); i && i->isActiveAndEnabled()) return i->drawOffset();
-  return {};
+  const Interpolate* i = interpolationOf(obj);
+  return i ? i->drawOffset() : Vec3{};
 }
 
 void registerInterpolateReader() {

@@ -52,6 +52,10 @@ class Interpolate final : public ComponentOf<Interpolate> {
 class GameObject;
 // The offset to draw an object by: that of the nearest Interpolate on it or a parent, else none.
 Vec3 drawOffset(const GameObject& obj);
+// The Interpolate that drawOffset(obj) takes the offset of, or nullptr: the first on the nearest
+// of obj and its parents that has one switched on. What it is changes only with an edit of the
+// scene (platform/scene/scene_edits.h), so a caller may keep it until then.
+const Interpolate* interpolationOf(const GameObject& obj);
 
 // Teaches scene files "Interpolate" (no fields; safe to call more than once).
 void registerInterpolateReader();

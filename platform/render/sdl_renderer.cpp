@@ -12,6 +12,7 @@
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_edits.h"
 
 namespace ll {
 
@@ -107,9 +108,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(
   }
   commands_.reserve(256);
   textPlacements_.reserve(kMaxTextPlacements);
-  // The UI lists too: a pop-up or a sign switched on mid-scene must not grow them then.
-  worldUi_.reserve(256);
-  fixedUi_.reserve(256);
+  // The kept lists too: a pop-up or a sign switched on mid-scene must not grow them then.
+  world_.reserve(1024);
+  uiObjects_.reserve(256);
+  uiParts_.reserve(512);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -128,7 +130,16 @@ void SdlRenderer::removeOverlay(int id) {
 
 const TextureInfo* SdlRenderer::picture(const std::string& name) {
   if (name.empty()) return &solid_;
-  if (const TextureInfo* t = textures_.acquire(name)) return t;
+  if (const TextureInfo* t = textures_.use(name)) return t;
+  // Not loaded yet (a pop-up shown for the first time, a scene's first frame): noted, and the
+  // frame is built again once every such picture is loaded.
+  if (textures_.loadable(name)) {
+    if (collectMissing_) {
+      missing_.insert(name);
+      return nullptr;
+    }
+    if (const TextureInfo* t = textures_.acquire(name)) return t;
+  }
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
 }
@@ -184,6 +195,18 @@ void SdlRenderer::drawFrame() {
 }
 
 void SdlRenderer::buildFrame() {
+  // A picture first drawn in this frame is drawn in it: the pictures the frame finds missing
+  // are decoded together (in parallel), then the frame is built again with them.
+  collectMissing_ = true;
+  buildOnce();
+  collectMissing_ = false;
+  if (missing_.empty()) return;
+  if (std::string e = textures_.load(missing_); !e.empty()) log::warning(e);
+  missing_.clear();
+  buildOnce();
+}
+
+void SdlRenderer::buildOnce() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
@@ -275,10 +298,7 @@ void SdlRenderer::drawBackground(int ow, int oh) {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
 }
 
-void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) {
-  textures_.keepOnly(names);
-  if (std::string e = textures_.load(names); !e.empty()) log::warning(e);
-}
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) { textures_.keepOnly(names); }
 
 void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
   const SDL_Rect viewRect = roundRect(view_);
@@ -312,39 +332,51 @@ void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
 
 void SdlRenderer::gather() {
   // One walk of the scene for everything drawn: world drawables in tree order, and the objects
-  // with UI (world UI, then screen-fixed).
+  // with UI. Only after an edit of a scene: an idle frame draws what the last one found.
+  const std::uint64_t edits = detail::sceneEdits();
+  if (edits == gatheredAt_) return;
+  gatheredAt_ = edits;
   world_.clear();
-  worldUi_.clear();
-  fixedUi_.clear();
+  uiObjects_.clear();
+  uiParts_.clear();
   world::visitAll([this](GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    bool ui = false;
+    const UiElement* ui = nullptr;
     for (auto& c : o.components()) {
       if (!c->enabled() || c->destroyed()) continue;  // the object is active: that is the rest
       const int seq = static_cast<int>(world_.size());
       if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
-        world_.push_back({s->sortingOrder, seq, s, nullptr});
+        world_.push_back({s->sortingOrder, seq, s, nullptr, interpolationOf(o)});
       } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
-        if (e->liveCount() > 0) world_.push_back({e->sortingOrder, seq, nullptr, e});
+        world_.push_back({e->sortingOrder, seq, nullptr, e, nullptr});
       } else if (!ui) {
-        if (auto* u = dynamic_cast<const UiElement*>(c.get())) {
-          (u->screenFixed() ? fixedUi_ : worldUi_).push_back(&o);
-          ui = true;
-        }
+        ui = dynamic_cast<const UiElement*>(c.get());
       }
     }
+    if (!ui) return;
+    // Its pictures and texts, switched on or not (that is asked each frame).
+    const auto begin = static_cast<std::uint32_t>(uiParts_.size());
+    const Button* button = o.get<Button>();
+    for (auto& c : o.components()) {
+      if (auto* img = dynamic_cast<const Image*>(c.get())) uiParts_.push_back({img, img, button});
+      else if (auto* txt = dynamic_cast<const Text*>(c.get())) uiParts_.push_back({txt, nullptr, nullptr});
+    }
+    uiObjects_.push_back({ui, begin, static_cast<std::uint32_t>(uiParts_.size()), false});
   });
 }
 
 void SdlRenderer::addSprites(const Frame& f) {
   // Higher sorting order in front; equal orders keep tree order (sorted on it too, as
   // std::stable_sort would allocate a buffer every frame).
+  // Scripts may change an order at any time: read again every frame.
+  for (WorldItem& item : world_) item.order = item.sprite ? item.sprite->sortingOrder : item.emitter->sortingOrder;
   std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
     return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
+  const bool interpolating = Interpolate::liveCount() > 0;
   for (const WorldItem& item : world_) {
     if (item.emitter) {
-      addParticles(f, *item.emitter);
+      if (item.emitter->liveCount() > 0) addParticles(f, *item.emitter);
       continue;
     }
     const Sprite* s = item.sprite;
@@ -356,7 +388,7 @@ void SdlRenderer::addSprites(const Frame& f) {
       size = (tex && tex != &solid_) ? Vec2{tex->width / perUnit, tex->height / perUnit} : Vec2{1, 1};
     }
     const float w = size.x * std::abs(wt.scale.x) * f.ppu, h = size.y * std::abs(wt.scale.y) * f.ppu;
-    const Vec2 c = f.world(wt.position + drawOffset(s->object()));
+    const Vec2 c = f.world(wt.position + (interpolating && item.moved ? item.moved->drawOffset() : Vec3{}));
     int flip = SDL_FLIP_NONE;
     if (s->flipX != (wt.scale.x < 0)) flip |= SDL_FLIP_HORIZONTAL;
     if (wt.scale.y < 0) flip |= SDL_FLIP_VERTICAL;
@@ -423,13 +455,18 @@ void SdlRenderer::addParticles(const Frame& f, const ParticleEmitter& emitter) {
 // --- UI ------------------------------------------------------------------------------------
 
 void SdlRenderer::addUi(const Frame& f) {
-  for (auto* list : {&worldUi_, &fixedUi_})
-    for (const GameObject* o : *list)
-      for (auto& c : o->components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<const Image*>(c.get())) addImage(f, *img);
-        else if (auto* txt = dynamic_cast<const Text*>(c.get())) addText(f, *txt);
+  // World UI first, then screen-fixed UI, each in tree order.
+  for (UiObject& o : uiObjects_) o.fixed = o.first->screenFixed();
+  for (const bool fixed : {false, true})
+    for (const UiObject& o : uiObjects_) {
+      if (o.fixed != fixed) continue;
+      for (std::uint32_t i = o.begin; i < o.end; ++i) {
+        const UiPart& p = uiParts_[i];
+        if (!p.element->isActiveAndEnabled()) continue;
+        if (p.image) addImage(f, *p.image, p.button);
+        else addText(f, static_cast<const Text&>(*p.element));
       }
+    }
 }
 
 namespace {
@@ -450,13 +487,13 @@ SDL_FRect uiRect(const UiElement& ui, const Camera& cam, float w, float h) {
 
 }  // namespace
 
-void SdlRenderer::addImage(const Frame& f, const Image& image) {
+void SdlRenderer::addImage(const Frame& f, const Image& image, const Button* b) {
   const TextureInfo* tex = picture(image.image);
   SDL_FRect dst = uiRect(image, *f.cam, f.w, f.h);
   const SDL_FPoint centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
   Color color = image.color;
   // A button is drawn as its object's image, with a look for pressed and for not pressable.
-  if (const Button* b = image.object().get<Button>(); b && b->isActiveAndEnabled()) {
+  if (b && b->isActiveAndEnabled()) {
     if (!b->interactable) {
       const float grey = (color.r + color.g + color.b) / 3.0f;
       color.r = lerp(color.r, grey, kDisabledGrey);

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,8 +26,10 @@
 
 namespace ll {
 
+class Button;
 class GameObject;
 class Image;
+class Interpolate;
 class ParticleEmitter;
 class Sprite;
 class Text;
@@ -53,8 +56,8 @@ class SdlRenderer {
 
   // Loads every picture of <assetDir>/art and the fonts of <assetDir>/fonts for this SDL
   // renderer, which must outlive the result. With `first`, only that job's pictures are loaded
-  // (a broken one is an error); every other picture of the folder loads when first drawn or
-  // when a scene names it (preparePictures).
+  // (a broken one is an error); every other picture of the folder loads in the frame that
+  // first draws it, and is drawn in that frame.
   static SdlRendererBuild create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
                                  PictureDecodeJob* first = nullptr);
 
@@ -65,12 +68,16 @@ class SdlRenderer {
   // Draws the engine's current frame over the whole output; the caller presents it. The same
   // as buildFrame() then submitFrame().
   void drawFrame();
-  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing.
+  // Makes the draw list of the engine's current frame (lastCommands()), drawing nothing; the
+  // pictures it draws that are not loaded yet are loaded first.
   void buildFrame();
   // Hands the built draw list to SDL, over the background.
   void submitFrame();
-  // Readies the pictures a scene about to start names (decoded in parallel) and lets go of
-  // the others, except those drawn in the last frame. Broken pictures are logged.
+  // For a scene about to start: keeps the pictures it names, once loaded, for as long as it
+  // runs, and lets go of the others except those drawn in the last frame (those go once no
+  // longer drawn). Nothing is loaded here: the pictures its frames draw are, in the frame that
+  // first draws them, so those of objects hidden at the start (pop-ups, cards) take no memory
+  // until shown. Broken pictures are logged and drawn as missing.
   void preparePictures(const std::set<std::string, std::less<>>& names);
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
@@ -116,12 +123,13 @@ class SdlRenderer {
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
   const TextureInfo* picture(const std::string& name);
+  void buildOnce();
   void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip flip);
   void addUi(const Frame& f);
-  void addImage(const Frame& f, const Image& image);
+  void addImage(const Frame& f, const Image& image, const Button* button);
   void addText(const Frame& f, const Text& text);
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
@@ -138,6 +146,9 @@ class SdlRenderer {
   SdlTextCache texts_;
   TextureInfo solid_;  // 1 x 1 white, tinted for plain fills and the missing-picture box
   std::set<std::string, std::less<>> warnedMissing_;
+  // Pictures the frame being built draws that are not loaded yet (while collectMissing_).
+  std::set<std::string, std::less<>> missing_;
+  bool collectMissing_ = false;
   std::vector<DrawCommand> commands_;
   Viewport view_;
   SDL_Color background_{};  // the camera's, for the frame built last
@@ -148,16 +159,33 @@ class SdlRenderer {
   };
   std::vector<OverlayEntry> overlays_;
   int nextOverlay_ = 1;
-  // Scratch lists kept between frames to avoid reallocating.
-  // World drawables in tree order: a sprite or a particle emitter, with its sorting order.
+  // What is drawn, found by one walk of the scene and kept while no scene is edited
+  // (platform/scene/scene_edits.h): an idle frame walks nothing. Kept between frames to avoid
+  // reallocating.
+  // World drawables: a sprite or a particle emitter, with its sorting order (read again every
+  // frame) and its place in tree order.
   struct WorldItem {
     int order;
     int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
+    const Interpolate* moved;  // what moves a sprite between fixed steps (interpolationOf)
   };
   std::vector<WorldItem> world_;
-  std::vector<const GameObject*> worldUi_, fixedUi_;
+  // The objects with UI in tree order, each with its pictures and texts in component order.
+  struct UiObject {
+    const UiElement* first;    // the object's first UI part, which says whether it is screen-fixed
+    std::uint32_t begin, end;  // its parts in uiParts_
+    bool fixed;                // this frame's first->screenFixed()
+  };
+  struct UiPart {
+    const UiElement* element;  // an Image or a Text
+    const Image* image;        // element as an Image, else null (a Text)
+    const Button* button;      // the object's button, for an image
+  };
+  std::vector<UiObject> uiObjects_;
+  std::vector<UiPart> uiParts_;
+  std::uint64_t gatheredAt_ = 0;  // the scene edit count the lists were found at
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;

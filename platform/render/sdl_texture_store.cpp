@@ -94,17 +94,18 @@ void decode(Decoded& d) {
   d.surface = IMG_Load(d.file.c_str());
   if (!d.surface) {
     d.error = IMG_GetError();
-  } else if (d.surface->format->format != kDecodeFormat) {
+    return;
+  }
+  if (d.surface->format->format != kDecodeFormat) {
     if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(d.surface, kDecodeFormat, 0)) {
       SDL_FreeSurface(d.surface);
       d.surface = converted;
     }
-    if (d.surface) {
-      d.opaque = allOpaque(*d.surface);
-      d.white = d.opaque && allWhite(*d.surface);
-      d.storedScale = storedScaleOf(d.file);
-    }
   }
+  // Also for a picture that came out in the renderers' format already.
+  d.opaque = allOpaque(*d.surface);
+  d.white = d.opaque && allWhite(*d.surface);
+  d.storedScale = storedScaleOf(d.file);
 }
 
 int decodeWorker(void* data) {
@@ -177,7 +178,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];
       if (e.info.texture) SDL_DestroyTexture(e.info.texture);
-      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque, d.white}, 0};  // loaded, not drawn yet
+      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque, d.white}, 0, named_.count(d.name) > 0};  // not drawn yet
     } else {
       problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
     }
@@ -210,8 +211,24 @@ std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
 }
 
 void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) {
+  named_ = names;
+  scene_ = true;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (!names.count(it->first) && it->second.lastUsed + 1 < frame_) {
+    it->second.named = names.count(it->first) > 0;
+    if (!it->second.named && it->second.lastUsed + 1 < frame_) {
+      SDL_DestroyTexture(it->second.info.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlTextureStore::endFrame() {
+  ++frame_;
+  if (!scene_) return;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (!it->second.named && it->second.lastUsed + kUnnamedKeepFrames < frame_) {
       SDL_DestroyTexture(it->second.info.texture);
       it = textures_.erase(it);
     } else {
@@ -232,6 +249,17 @@ const TextureInfo* SdlTextureStore::acquire(std::string_view name) {
   }
   it->second.lastUsed = frame_;
   return &it->second.info;
+}
+
+const TextureInfo* SdlTextureStore::use(std::string_view name) {
+  auto it = textures_.find(name);
+  if (it == textures_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return &it->second.info;
+}
+
+bool SdlTextureStore::loadable(std::string_view name) const {
+  return !textures_.count(name) && files_.count(name) && !failed_.count(name);
 }
 
 const TextureInfo* SdlTextureStore::find(std::string_view name) const {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's pictures as SDL textures, keyed by file name without extension: the PNGs of
 // <assets>/art. Either every picture at once (loadFolder), or the folder indexed and pictures
-// loaded as they are needed: a scene's pictures before it starts (load), any other on first use
-// (acquire), and the ones a new scene does not use let go (keepOnly).
+// loaded as they are needed (load, acquire): the renderer loads what a frame draws and is
+// missing before it builds that frame again. The pictures the current scene names are kept
+// (keepOnly); the others go once they have not been drawn for a while (endFrame).
 
 #include <SDL.h>
 
@@ -67,13 +68,23 @@ class SdlTextureStore {
   // Loads the named pictures of the indexed folder that are not loaded yet, decoding in
   // parallel; names the folder does not hold are left out. Errors as adopt.
   std::string load(const std::set<std::string, std::less<>>& names);
-  // Lets go of every loaded picture that is not named and was not drawn in the last frame.
+  // The pictures of the scene starting now: every loaded picture that is not named and was
+  // not drawn in the last frame is let go, and from now on one that is not named is let go
+  // when it has not been drawn for kUnnamedKeepFrames frames (another scene's, a picture only
+  // code names, such as an advert's).
   void keepOnly(const std::set<std::string, std::less<>>& names);
+  static constexpr std::uint64_t kUnnamedKeepFrames = 120;
   // The picture, loaded now if the indexed folder holds it and it is not loaded yet; null when
   // there is no such picture or it cannot be read (tried once). Marks it used this frame.
   const TextureInfo* acquire(std::string_view name);
-  // Ends a drawn frame (for keepOnly's "drawn in the last frame").
-  void endFrame() { ++frame_; }
+  // The picture if it is loaded (marked used this frame), else null; loads nothing.
+  const TextureInfo* use(std::string_view name);
+  // True when the picture is not loaded but the indexed folder holds it and it was not found
+  // broken: load() would make it.
+  bool loadable(std::string_view name) const;
+  // Ends a drawn frame (for keepOnly's "drawn in the last frame"), letting go of the unnamed
+  // pictures no longer drawn.
+  void endFrame();
 
   const TextureInfo* find(std::string_view name) const;
   std::size_t size() const { return textures_.size(); }
@@ -89,6 +100,7 @@ class SdlTextureStore {
   struct Entry {
     TextureInfo info;
     std::uint64_t lastUsed = 0;
+    bool named = false;  // by the current scene (keepOnly)
   };
   std::string make(PictureDecodeJob::State& decoded);
 
@@ -97,6 +109,8 @@ class SdlTextureStore {
   std::filesystem::path artDir_;
   std::set<std::string, std::less<>> files_;   // indexed pictures
   std::set<std::string, std::less<>> failed_;  // pictures that could not be loaded
+  std::set<std::string, std::less<>> named_;   // by the current scene
+  bool scene_ = false;                         // keepOnly has said which scene's pictures to keep
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
 };

@@ -17,6 +17,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 }
 
 GameObject::~GameObject() {
+  detail::noteSceneEdit();
   // Children first, so each one unregisters itself while its parent still exists.
   children_.clear();
   for (auto& c : components_) {
@@ -39,6 +40,7 @@ void GameObject::setActive(bool on) {
   if (active_ == on) return;
   const bool was = activeInHierarchy();
   active_ = on;
+  detail::noteSceneEdit();
   const bool now = activeInHierarchy();
   if (was != now && scene_ && scene_->live()) sceneHost().activeChanged(*this, now);
 }
@@ -67,6 +69,7 @@ GameObject& GameObject::addChild(std::unique_ptr<GameObject> child) {
   GameObject& c = *child;
   c.parent_ = this;
   children_.push_back(std::move(child));
+  detail::noteSceneEdit();
   c.setSceneRecursive(scene_);
   if (scene_ && scene_->live()) sceneHost().objectWentLive(c);
   return c;
@@ -85,6 +88,7 @@ void GameObject::detachFromParent() {
     std::unique_ptr<GameObject> self = std::move(*it);
     p->children_.erase(it);
     parent_ = nullptr;
+    detail::noteSceneEdit();
     localPos_ = w.position;
     localRot_ = w.rotation;
     localScale_ = w.scale;
@@ -106,6 +110,7 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
   ref.owner_ = this;
   ref.handle_ = handleTable().add(static_cast<Component*>(&ref));
   components_.push_back(std::move(c));
+  detail::noteSceneEdit();
   if (scene_ && scene_->live()) sceneHost().componentAdded(ref);
   return ref;
 }
@@ -126,6 +131,7 @@ void GameObject::setSceneRecursive(Scene* s) {
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  detail::noteSceneEdit();
   if (owner_ && owner_->scene() && owner_->scene()->live()) onActiveChanged(isActiveAndEnabled());
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/scene_edits.h"
 #include "platform/scene/transform.h"
 
 namespace ll {
@@ -25,9 +26,15 @@ class GameObject {
 
   Handle handle() const { return handle_; }
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n) {
+    name_ = std::move(n);
+    detail::noteSceneEdit();
+  }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t) {
+    tag_ = std::move(t);
+    detail::noteSceneEdit();
+  }
 
   // Own flag, and whether this object and all its parents are active.
   bool activeSelf() const { return active_; }

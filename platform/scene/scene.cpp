@@ -14,6 +14,7 @@ GameObject& Scene::addRoot(std::unique_ptr<GameObject> obj) {
   assert(obj && !obj->parent());
   GameObject& o = *obj;
   roots_.push_back(std::move(obj));
+  detail::noteSceneEdit();
   o.setSceneRecursive(this);
   if (live_) sceneHost().objectWentLive(o);
   return o;
@@ -24,6 +25,7 @@ std::unique_ptr<GameObject> Scene::takeRoot(GameObject& obj) {
     if (it->get() == &obj) {
       std::unique_ptr<GameObject> out = std::move(*it);
       roots_.erase(it);
+      detail::noteSceneEdit();
       return out;
     }
   return nullptr;

@@ -614,29 +614,47 @@ SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& opt
 
 namespace {
 
+// An object of a scene or prefab file that starts switched off ("active": false), with
+// everything under it. Components and scripts are never objects, whatever fields they hold.
+bool startsHidden(const json& j) {
+  auto a = j.find("active");
+  return a != j.end() && a->is_boolean() && !a->get<bool>() && !j.contains("type") && !j.contains("script");
+}
+
 // Every string in the JSON that names a picture (or a sound clip) of the catalogue, prefab
-// files followed.
-void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, std::set<std::string, std::less<>>& out,
-                  std::set<std::string>& prefabsSeen) {
+// files followed; with activeOnly, only under objects that start switched on (an include's
+// "overrides": {"active": ...} counts, overrides of the prefab's descendants do not).
+void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, bool activeOnly,
+                  std::set<std::string, std::less<>>& out, std::set<std::string>& prefabsSeen) {
   if (j.is_string()) {
     const std::string& s = j.get_ref<const std::string&>();
     if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
   } else if (j.is_array()) {
-    for (const json& v : j) collectNames(v, options, sounds, out, prefabsSeen);
+    for (const json& v : j) collectNames(v, options, sounds, activeOnly, out, prefabsSeen);
   } else if (j.is_object()) {
+    if (activeOnly && startsHidden(j)) return;
     if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
       const std::string name = p->get<std::string>();
       std::string text;
-      if (isPlainSceneName(name) && prefabsSeen.insert(name).second &&
+      if (isPlainSceneName(name) && !prefabsSeen.count(name) &&
           Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() &&
-          checkJsonShape(text).empty())
-        collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
+          checkJsonShape(text).empty()) {
+        json root = json::parse(text, nullptr, false);
+        if (auto ov = j.find("overrides"); ov != j.end() && ov->is_object() && ov->contains("active") && root.is_object())
+          root["active"] = (*ov)["active"];
+        // A prefab included switched off is not walked (nor taken as seen) in activeOnly.
+        if (!(activeOnly && startsHidden(root))) {
+          prefabsSeen.insert(name);
+          collectNames(root, options, sounds, activeOnly, out, prefabsSeen);
+        }
+      }
     }
-    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, out, prefabsSeen);
+    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, activeOnly, out, prefabsSeen);
   }
 }
 
-std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds) {
+std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds,
+                                           bool activeOnly = false) {
   std::set<std::string, std::less<>> out;
   std::string text;
   if (!options.assets || !isPlainSceneName(sceneName)) return out;
@@ -646,7 +664,7 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
         !checkJsonShape(text).empty())
       return out;
     std::set<std::string> prefabsSeen;
-    collectNames(json::parse(text, nullptr, false), options, sounds, out, prefabsSeen);
+    collectNames(json::parse(text, nullptr, false), options, sounds, activeOnly, out, prefabsSeen);
   } catch (const std::exception&) {
     // An unreadable file names nothing; loading it reports why.
   }
@@ -657,6 +675,10 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
 
 std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
   return namesIn(sceneName, options, false);
+}
+
+std::set<std::string, std::less<>> picturesShownAtStart(std::string_view sceneName, const SceneLoadOptions& options) {
+  return namesIn(sceneName, options, false, true);
 }
 
 std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {

@@ -30,7 +30,11 @@ SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, cons
 // name anywhere (any string value that is a picture's name), for loading them before the scene
 // starts. Empty without a catalogue, or when the file is missing or unreadable.
 std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
-// The same for the sound clips of options.assets.
+// Of those, the ones named under objects that start switched on: what the scene's first frame
+// is likely to draw, for decoding ahead of it. A guess (a script may show or hide objects as
+// the scene starts); the renderer loads whatever is drawn and missing in the frame that draws it.
+std::set<std::string, std::less<>> picturesShownAtStart(std::string_view sceneName, const SceneLoadOptions& options);
+// The same as picturesNamedIn for the sound clips of options.assets.
 std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options);
 
 // A provider for Engine::setSceneProvider (or HeadlessHost::useScenes) that loads scenes from

@@ -26,9 +26,15 @@ namespace detail {
 void setSceneHost(SceneHost* host) { theHost = host; }
 SceneHost* sceneHostIfAny() { return theHost; }
 
-void HostAccess::makeLive(Scene& scene) { scene.live_ = true; }
+void HostAccess::makeLive(Scene& scene) {
+  scene.live_ = true;
+  noteSceneEdit();
+}
 
-void HostAccess::markPendingDestroy(GameObject& obj) { obj.pendingDestroy_ = true; }
+void HostAccess::markPendingDestroy(GameObject& obj) {
+  obj.pendingDestroy_ = true;
+  noteSceneEdit();
+}
 
 void HostAccess::moveToKept(GameObject& root, Scene& kept) {
   root.keepAcrossScenes_ = true;
@@ -36,16 +42,21 @@ void HostAccess::moveToKept(GameObject& root, Scene& kept) {
   std::unique_ptr<GameObject> moved = root.scene_->takeRoot(root);
   if (!moved) return;
   kept.roots_.push_back(std::move(moved));
+  noteSceneEdit();
   root.setSceneRecursive(&kept);
 }
 
-void HostAccess::markDestroyed(Component& c) { c.destroyed_ = true; }
+void HostAccess::markDestroyed(Component& c) {
+  c.destroyed_ = true;
+  noteSceneEdit();
+}
 
 void HostAccess::activeChanged(Component& c, bool nowActiveAndEnabled) { c.onActiveChanged(nowActiveAndEnabled); }
 
 void HostAccess::eraseComponent(Component& c) {
   GameObject& o = *c.owner_;
   handleTable().remove(c.handle_);
+  noteSceneEdit();
   for (auto it = o.components_.begin(); it != o.components_.end(); ++it)
     if (it->get() == &c) {
       o.components_.erase(it);  // frees the component
@@ -54,6 +65,7 @@ void HostAccess::eraseComponent(Component& c) {
 }
 
 void HostAccess::eraseObject(GameObject& obj) {
+  noteSceneEdit();
   if (GameObject* p = obj.parent_) {
     for (auto it = p->children_.begin(); it != p->children_.end(); ++it)
       if (it->get() == &obj) {

@@ -38,6 +38,57 @@ TEST_F(SceneTree, FindsByTagInTreeOrderAndByPath) {
   EXPECT_EQ(world::findAll("A/E").size(), 2u) << "repeated names are all reported";
 }
 
+// The tag and camera look-ups keep what they found between edits of the tree: every kind of
+// edit in between must be seen.
+TEST_F(SceneTree, TagAndCameraLookUpsFollowEveryEditOfTheTree) {
+  GameObject& early = make("early");
+  GameObject& a = make("A");
+  a.setTag("Trigger");
+  GameObject& b = make("B");
+  b.setTag("Trigger");
+  EXPECT_EQ(world::findWithTag("Trigger"), &a);
+  EXPECT_EQ(world::findWithTag("Trigger"), &a) << "asked again with nothing edited";
+  a.setActive(false);
+  EXPECT_EQ(world::findWithTag("Trigger"), &b);
+  a.setActive(true);
+  EXPECT_EQ(world::findWithTag("Trigger"), &a);
+  a.setTag("Untagged");
+  EXPECT_EQ(world::findWithTag("Trigger"), &b);
+  a.setTag("Trigger");
+  GameObject& before = make("before A", &early);  // earlier in tree order than A
+  EXPECT_EQ(world::findWithTag("Trigger"), &a);
+  before.setTag("Trigger");
+  EXPECT_EQ(world::findWithTag("Trigger"), &before);
+  world::destroy(before);
+  EXPECT_EQ(world::findWithTag("Trigger"), &before) << "still there until the frame ends";
+  host.frame();
+  EXPECT_EQ(world::findWithTag("Trigger"), &a);
+  a.detachFromParent();        // already at the top level: nothing moves
+  world::keepAcrossScenes(b);  // the kept scene is searched first
+  EXPECT_EQ(world::findWithTag("Trigger"), &b);
+
+  GameObject& plain = make("plain");
+  Camera& first = plain.addComponent<Camera>();
+  GameObject& tagged = make("tagged");
+  tagged.setTag("MainCamera");
+  Camera& main = tagged.addComponent<Camera>();
+  EXPECT_EQ(world::mainCamera(), &main);
+  main.setEnabled(false);
+  EXPECT_EQ(world::mainCamera(), &first);
+  main.setEnabled(true);
+  EXPECT_EQ(world::mainCamera(), &main);
+  tagged.setTag("Untagged");
+  EXPECT_EQ(world::mainCamera(), &first);
+  world::destroy(plain);
+  host.frame();
+  EXPECT_EQ(world::mainCamera(), &main);
+  Camera& second = make("another").addComponent<Camera>();
+  EXPECT_EQ(world::mainCamera(), &main) << "the first in tree order";
+  world::destroy(main);
+  host.frame();
+  EXPECT_EQ(world::mainCamera(), &second) << "a destroyed camera is not found";
+}
+
 TEST_F(SceneTree, InstantiateCopiesTheSubtreeAtTheTopLevel) {
   GameObject& tpl = make("Segment", nullptr, {0, 0, 0});
   tpl.setLocalScale({2, 1, 1});

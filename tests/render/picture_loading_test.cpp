@@ -1,12 +1,13 @@
 // Pictures loaded as they are needed: the first scene's decoded on worker threads before the
-// window is up, a scene's before it starts, any other on first use, and those a new scene does
-// not use let go. A picture that turns out broken later is drawn as missing, never a crash.
+// window is up, every other in the frame that first draws it (and drawn in it), and those the
+// current scene does not name let go once no longer drawn. A picture that turns out broken later is drawn as missing, never a crash.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "platform/log/log.h"
 #include "platform/render/sdl_texture_store.h"
@@ -96,7 +97,7 @@ TEST_F(ArtFolder, ADecodeJobStartedEarlyIsAdoptedAndTheRendererDrawsTheRestOnFir
     EXPECT_EQ(built.renderer->textures().size(), 2u);
     EXPECT_NE(built.renderer->textures().find("title"), nullptr);
     built.renderer->preparePictures({"dim"});
-    EXPECT_NE(built.renderer->textures().find("dim"), nullptr);
+    EXPECT_EQ(built.renderer->textures().find("dim"), nullptr);  // named, but loaded when first drawn
   }
   {
     PictureDecodeJob first(assets / "art", {"white", "broken"});
@@ -126,6 +127,72 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
     EXPECT_NE(built.renderer->textures().find("title"), nullptr);
     ASSERT_EQ(built.renderer->lastCommands().size(), 1u);
     EXPECT_EQ(built.renderer->lastCommands()[0].src.w, 800);  // the picture itself, not the missing box
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+}
+
+// A pop-up hidden at the scene's start takes no memory until it opens, and its pictures are
+// drawn in the very frame it opens (never a blank card); pictures the scene names stay while it
+// runs, those it does not name go once no longer drawn, and a new scene lets go of the old one's.
+TEST_F(LazyDrawing, AHiddenPopUpsPicturesLoadInTheFrameThatShowsItAndUnnamedOnesGoWhenNoLongerDrawn) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  {
+    PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
+    SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
+    ASSERT_TRUE(built.renderer) << built.error;
+    SdlRenderer& r = *built.renderer;
+    const SdlTextureStore& store = r.textures();
+    host.setScreenSize(300, 200);
+    world::createObject("Camera").addComponent<Camera>();
+    world::createObject("Ground").addComponent<Sprite>().image = "white";
+    GameObject& popUp = makeCanvas("PopUp");
+    Image& card = make("Card", &popUp).addComponent<Image>();
+    card.image = "panel_small";
+    card.size = {8, 5};
+    Image& icon = make("Icon", &popUp).addComponent<Image>();
+    icon.image = "icon_exit_question";
+    icon.size = {2, 1.67f};
+    popUp.setActive(false);
+    GameObject& puff = world::createObject("Puff");
+    puff.addComponent<Sprite>().image = "smoke_puff";  // a picture the scene does not name
+    r.preparePictures({"white", "panel_small", "icon_exit_question"});
+    auto frame = [&] {
+      host.frame();
+      r.drawFrame();
+    };
+
+    frame();
+    EXPECT_EQ(store.find("panel_small"), nullptr);
+    EXPECT_EQ(store.find("icon_exit_question"), nullptr);
+    ASSERT_NE(store.find("smoke_puff"), nullptr);  // drawn, so loaded in its first frame
+
+    popUp.setActive(true);
+    frame();
+    const TextureInfo* panel = store.find("panel_small");
+    const TextureInfo* question = store.find("icon_exit_question");
+    ASSERT_TRUE(panel && question);
+    std::set<SDL_Texture*> drawn;
+    for (const DrawCommand& c : r.lastCommands()) drawn.insert(c.texture);
+    EXPECT_TRUE(drawn.count(panel->texture));  // in this frame, not the missing box
+    EXPECT_TRUE(drawn.count(question->texture));
+    EXPECT_EQ(r.lastCommands().size(), 4u);
+
+    popUp.setActive(false);
+    puff.setActive(false);
+    for (std::uint64_t i = 0; i < SdlTextureStore::kUnnamedKeepFrames - 1; ++i) frame();
+    EXPECT_NE(store.find("smoke_puff"), nullptr);  // kept a while: it may come back
+    frame();
+    frame();
+    EXPECT_EQ(store.find("smoke_puff"), nullptr);
+    EXPECT_NE(store.find("panel_small"), nullptr);  // named: kept, ready for the next opening
+
+    // The next scene names none of them: those the last frame did not draw go at once.
+    r.preparePictures({"dim"});
+    EXPECT_EQ(store.find("panel_small"), nullptr);
+    EXPECT_NE(store.find("white"), nullptr);  // on screen until the new scene draws
+    EXPECT_EQ(store.find("dim"), nullptr);    // named, but nothing draws it yet
   }
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(surface);

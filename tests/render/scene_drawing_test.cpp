@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -127,6 +128,48 @@ TEST_F(SceneDrawing, SortingOrderDecidesOverlapAndTreeOrderBreaksTies) {
     b.sortingOrder = c.blueOrder;
     draw();
     EXPECT_TRUE(near(at(150, 100), c.front)) << c.redOrder << " vs " << c.blueOrder << ": " << show(at(150, 100));
+  }
+}
+
+// What is drawn is found again only after an edit of the tree: every edit between two frames
+// shows in the second, and equal sorting orders keep the tree's order through all of them.
+TEST_F(SceneDrawing, EveryEditOfTheTreeShowsInTheNextFrame) {
+  makeCamera();
+  GameObject& holder = make("holder");
+  GameObject& red = make("red", &holder);
+  box(red, {1, 0, 0, 1});
+  GameObject& blue = make("blue");
+  Sprite& b = box(blue, {0, 0, 1, 1});
+  GameObject* green = nullptr;
+  Sprite* extra = nullptr;
+  const auto drawn = [&] { return screen().renderer()->lastCommands().size(); };
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    SDL_Color front;
+    std::size_t quads;
+  };
+  const Step steps[] = {
+      {"the later in the tree in front", [] {}, kBlue, 2},
+      {"nothing edited", [] {}, kBlue, 2},
+      {"red moved to the end of the tree", [&] { red.detachFromParent(); }, kRed, 2},
+      {"a new object at the end", [&] { box(*(green = &make("green")), {0, 1, 0, 1}); }, kGreen, 3},
+      {"the new one switched off", [&] { green->setActive(false); }, kRed, 2},
+      {"and on", [&] { green->setActive(true); }, kGreen, 3},
+      {"its sprite disabled", [&] { green->get<Sprite>()->setEnabled(false); }, kRed, 2},
+      {"a sprite added to a drawn object", [&] { extra = &box(blue, {0, 1, 0, 1}, {1, 1}, 1); }, kGreen, 3},
+      {"that sprite destroyed", [&] { world::destroy(*extra); }, kRed, 2},
+      {"an order raised, no edit", [&] { b.sortingOrder = 3; }, kBlue, 2},
+      {"the green object destroyed, its sprite back on", [&] {
+         green->get<Sprite>()->setEnabled(true);
+         world::destroy(*green);
+       }, kBlue, 2},
+  };
+  for (const Step& s : steps) {
+    s.edit();
+    draw();
+    EXPECT_TRUE(near(at(150, 100), s.front)) << s.what << ": " << show(at(150, 100));
+    EXPECT_EQ(drawn(), s.quads) << s.what;
   }
 }
 

@@ -44,12 +44,45 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
   fs::remove_all(dir);
 }
 
+// What a scene shows at its start: objects switched off in the file are left out with
+// everything under them, a prefab included switched off too (by its own root or the include's
+// override), and an include's override can switch a prefab's root on.
+TEST(PicturesShownAtStart, LeavesOutObjectsThatStartSwitchedOff) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "ll_pictures_shown";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "prefabs");
+  std::ofstream(dir / "Menu.json") << R"({"objects": [
+      {"name": "Sky", "components": [{"type": "Sprite", "image": "sky"}]},
+      {"name": "PopUp", "active": false, "components": [{"type": "Image", "image": "card"}],
+       "children": [{"name": "Icon", "components": [{"type": "Image", "image": "icon"}]}]},
+      {"name": "Fader", "components": [{"script": "Fader", "FadingTexture": "fade", "active": false}]},
+      {"prefab": "Gate", "name": "Gate"},
+      {"prefab": "Gate", "name": "OpenGate", "overrides": {"active": true}},
+      {"prefab": "Puff", "name": "Off", "overrides": {"active": false}},
+      {"prefab": "Puff", "name": "On"}]})";
+  std::ofstream(dir / "prefabs/Gate.json") << R"({"name": "Gate", "active": false,
+      "components": [{"type": "Image", "image": "lock"}]})";
+  std::ofstream(dir / "prefabs/Puff.json") << R"({"name": "Puff", "components": [{"type": "Sprite", "image": "puff"}]})";
+  AssetCatalog catalog;
+  for (const char* n : {"sky", "card", "icon", "fade", "lock", "puff"}) catalog.addImage(n);
+  const SceneLoadOptions options{dir, &catalog};
+
+  EXPECT_EQ(picturesShownAtStart("Menu", options), (Names{"fade", "lock", "puff", "sky"}));
+  EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"card", "fade", "icon", "lock", "puff", "sky"}));
+  fs::remove_all(dir);
+}
+
 TEST(PicturesNamedIn, TheShippedMainMenuNamesItsBackdropAndButtons) {
   const AssetCatalog catalog = AssetCatalog::fromFolder(std::string(LL_BUILD_DIR) + "/assets");
   const Names named = picturesNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
   for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(named.count(n)) << n;
   EXPECT_FALSE(named.count("train1_steam"));  // another scene's picture
   EXPECT_TRUE(soundsNamedIn("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog}).count("music_menu"));
+  // Its pop-ups, the grown-ups' corner and the painted train's layers wait until shown.
+  const Names shown = picturesShownAtStart("MainMenu", {std::string(LL_SOURCE_DIR) + "/scenes", &catalog});
+  for (const char* n : {"menu_sky", "button_play", "title", "fade_black"}) EXPECT_TRUE(shown.count(n)) << n;
+  for (const char* n : {"panel_small", "panel_medium", "panel_large", "dim", "gate_rest", "deco_train1_paint"})
+    EXPECT_FALSE(shown.count(n)) << n;
 }
 
 }  // namespace
