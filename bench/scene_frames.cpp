@@ -101,10 +101,11 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
   const double view = std::min(out, static_cast<double>(v.w) * v.h);
   // Under a still dim, one copy of the snapshot stands for the background and the first commands.
   const std::size_t fromSnapshot = renderer.lastSnapshotCommands();
-  double all = fromSnapshot > 0 ? out : out + (out - view), mixed = 0;
+  // Bars only when a backdrop covers the whole view (the view is not cleared).
+  double all = fromSnapshot > 0 ? out : (renderer.lastViewCovered() ? 0 : out) + (out - view), mixed = 0;
   const std::vector<ll::DrawCommand>& list = renderer.lastCommands();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (renderer.fromSnapshot(i)) continue;
+    if (renderer.fromSnapshot(i) || renderer.hiddenUnderCover(i)) continue;
     const ll::DrawCommand& c = list[i];
     double area = 0;
     if (c.angle == 0) {
