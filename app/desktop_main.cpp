@@ -181,37 +181,89 @@ struct Window {
   }
 };
 
-// Makes the sounds, then opens the sound device, on SDL's own thread (so SDL frees what it keeps
-// per thread when it ends) while the caller opens the window and runs the first frames. Joined
-// on every way out.
+// The sounds and the sound device, made ready on two of SDL's own threads (so SDL frees what it
+// keeps per thread when they end) while the caller opens the window and runs the first frames:
+// one makes the planned clips of the sound bank, the first scene's first; the other opens the
+// device (slow where the system probes for a card). Joined on every way out.
 struct SoundStart {
-  fs::path folder;
-  std::vector<std::string> errors;
+  const ll::SceneLoadOptions* scenes = nullptr;
+  std::vector<std::string> errors;  // read once `made`
   std::unique_ptr<ll::SdlMixerDevice> device;
-  SDL_Thread* thread = nullptr;
-  std::atomic<bool> made{false};    // the sounds are in the bank (or errors says why not)
+  SDL_Thread* maker = nullptr;
+  SDL_Thread* opener = nullptr;
+  std::atomic<bool> made{false};    // every planned clip is made, or errors says why not
   std::atomic<bool> opened{false};  // the device is ready to hand over
 
+  // The bank's clips must be planned already (SoundBank::planFolder).
   void start() {
-    thread = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->work(); }, "ll-sound", this);
-    if (!thread) work();  // no thread to be had: here, then
+    maker = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->make(); }, "ll-sound", this);
+    if (!maker) make();  // no thread to be had: here, then
+    opener = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->open(); }, "ll-audio", this);
+    if (!opener) open();
+  }
+  // Waits for the sounds (the errors are then settled).
+  void joinMaker() {
+    if (maker) SDL_WaitThread(maker, nullptr);
+    maker = nullptr;
+  }
+  void joinOpener() {
+    if (opener) SDL_WaitThread(opener, nullptr);
+    opener = nullptr;
+  }
+  ~SoundStart() {
+    joinMaker();
+    joinOpener();
+  }
+
+  int make() {
+    const std::set<std::string, std::less<>> first = ll::soundsNamedIn(kFirstScene, *scenes);
+    errors = ll::soundBank().makePlanned({first.begin(), first.end()});
+    made = true;
+    return 0;
+  }
+  int open() {
+    device = std::make_unique<ll::SdlMixerDevice>();
+    opened = true;
+    return 0;
+  }
+};
+
+// Says which sounds could not be made; the game then ends with status 1.
+int soundsFailed(const std::vector<std::string>& errors);
+
+// The start-up work that needs no window, on a thread of its own while the caller has SDL make
+// the window and the renderer: the catalogue of the assets, the decoding of the pictures the
+// first scene shows at its start (on worker threads), and the sound bank's plan, whose clips and device the sounds'
+// threads then make ready. Read only after join(); joined on every way out.
+struct EarlyStart {
+  fs::path assetDir, scenesDir;
+  std::optional<ll::AssetCatalog> catalog;
+  std::optional<ll::SceneLoadOptions> sceneOptions;
+  std::optional<ll::PictureDecodeJob> firstDecode;
+  std::vector<std::string> soundErrors;  // the sound folder cannot be listed
+  SoundStart sounds;                     // after what its threads read, so it ends first
+  SDL_Thread* thread = nullptr;
+
+  void start() {
+    thread = SDL_CreateThread([](void* self) { return static_cast<EarlyStart*>(self)->work(); }, "ll-start", this);
+    if (!thread) work();
   }
   void join() {
     if (thread) SDL_WaitThread(thread, nullptr);
     thread = nullptr;
   }
-  ~SoundStart() { join(); }
-  // The sounds take a few milliseconds, well inside the window's creation.
-  void waitForSounds() const {
-    while (!made) SDL_Delay(1);
-  }
+  ~EarlyStart() { join(); }
 
   int work() {
-    errors = ll::soundBank().loadFolder(folder.string());
-    made = true;
-    if (!errors.empty()) return 0;
-    device = std::make_unique<ll::SdlMixerDevice>();
-    opened = true;
+    catalog.emplace(ll::AssetCatalog::fromFolder(assetDir));
+    sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
+    const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, *sceneOptions);
+    firstDecode.emplace(assetDir / "art", std::vector<std::string>(firstPictures.begin(), firstPictures.end()));
+    soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
+    if (soundErrors.empty()) {
+      sounds.scenes = &*sceneOptions;
+      sounds.start();
+    }
     return 0;
   }
 };
@@ -227,6 +279,11 @@ int fail(const std::string& problem) {
   return 1;
 }
 
+int soundsFailed(const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
+  return fail("the sounds above could not be made");
+}
+
 int run(const Options& opt) {
   // Where the assets and scenes are: next to the program first, then the build's own.
   const fs::path here = exeDir();
@@ -237,14 +294,11 @@ int run(const Options& opt) {
   if (scenesDir.empty()) return fail("no scenes folder holding " + firstSceneFile.string());
 
   // Start-up work that needs no window runs while SDL makes the window and renderer: the first
-  // scene's pictures are decoded on worker threads, and on another thread the sounds are made
-  // and the sound device is opened (slow where the system has no sound device to offer).
-  const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(assetDir);
-  const ll::SceneLoadOptions sceneOptions{scenesDir, &catalog};
-  const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, sceneOptions);
-  ll::PictureDecodeJob firstDecode(assetDir / "art", {firstPictures.begin(), firstPictures.end()});
-  SoundStart soundStart{assetDir / "sounds"};
-  soundStart.start();
+  // scene's pictures are decoded on worker threads, and on two others the sounds are made and
+  // the sound device is opened (slow where the system has no sound device to offer). The first
+  // frame waits for neither: each clip can be asked for at once and plays once made.
+  EarlyStart early{assetDir, scenesDir};
+  early.start();
 
   Window win;
   int w = 0, h = 0;
@@ -257,16 +311,15 @@ int run(const Options& opt) {
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
 
-  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &firstDecode);
+  early.join();
+  if (!early.soundErrors.empty()) return soundsFailed(early.soundErrors);
+  const ll::SceneLoadOptions& sceneOptions = *early.sceneOptions;
+  SoundStart& soundStart = early.sounds;
+  ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &*early.firstDecode);
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
 
-  soundStart.waitForSounds();
-  if (!soundStart.errors.empty()) {
-    for (const std::string& e : soundStart.errors) std::fprintf(stderr, "little-loco: %s\n", e.c_str());
-    return fail("the sounds above could not be made");
-  }
-  // The first frames need not wait for the sound device: what they play starts once it opens.
+  // What the first frames play starts once its clip is made and the sound device is open.
   ll::DeferredAudioDevice audio;
   ll::setAudioDevice(&audio);
 
@@ -311,6 +364,15 @@ int run(const Options& opt) {
   ll::FramePacer pacer(vsync ? 0.0 : ll::FramePacer::periodFor(refresh));
   int status = 0;
   long long lastPresent = 0;
+  bool soundsChecked = false;
+  // A sound that could not be made ends the game as soon as that is known.
+  auto checkSounds = [&] {
+    if (soundsChecked || !soundStart.made) return true;
+    soundsChecked = true;
+    if (soundStart.errors.empty()) return true;
+    status = soundsFailed(soundStart.errors);
+    return false;
+  };
   for (long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     ll::WindowPixels size;
     SDL_GetWindowSize(win.window, &size.windowW, &size.windowH);
@@ -349,15 +411,23 @@ int run(const Options& opt) {
     SDL_RenderPresent(win.renderer);
     if (opt.timing) lastPresent = wallMicros();
     if (opt.timing && frame == 0) std::printf("first present: %lld us\n", lastPresent);
-    if (app.quitRequested()) break;
+    // A capped run ends as soon as its last frame is shown; the work between frames is for the next.
+    if (app.quitRequested() || frame + 1 == opt.frames) break;
+    if (!checkSounds()) break;
     if (!audio.attached() && soundStart.opened) {
-      soundStart.join();
+      soundStart.joinOpener();
       audio.attach(*soundStart.device);
     }
+    audio.update();
     const double wait = pacer.wait(static_cast<double>(SDL_GetPerformanceCounter()) * tickSeconds);
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
 
+  // A run that ends before the sounds are all made still says whether they could be.
+  if (status == 0 && !soundsChecked) {
+    soundStart.joinMaker();
+    checkSounds();
+  }
   if (opt.timing && lastPresent != 0) std::printf("last present: %lld us\n", lastPresent);
   if (!kFullTeardown) {
     // A player's quit is instant: the settings are on disk already (written on every change),

@@ -8,7 +8,8 @@
 // Also printed: the wall time of the frame that opens the scene with none of its pictures
 // loaded (the scene change's hitch); the overdraw, pixels filled per output pixel (the
 // background included) and how many of them blended; and each frame's wall time from the engine
-// frame to the end of the present, with the share of frames over 16.7 ms. Under a display,
+// frame to the end of the present, with the share of frames over 16.7 ms; and for the main
+// menu, the frame that opens each of its hidden pop-ups (their pictures load in it). Under a display,
 // `--window --cores 2` draws in a 960 x 640 window held to 2 cores (the renderer's threads too):
 // with Mesa's software rasteriser, the fill rate a modest phone's GPU stands for.
 // `--no-snapshots` draws every frame in full, as without render targets (ScreenSnapshot).
@@ -100,10 +101,11 @@ void countFill(const ll::SdlRenderer& renderer, double& filled, double& blended)
   const double view = std::min(out, static_cast<double>(v.w) * v.h);
   // Under a still dim, one copy of the snapshot stands for the background and the first commands.
   const std::size_t fromSnapshot = renderer.lastSnapshotCommands();
-  double all = fromSnapshot > 0 ? out : out + (out - view), mixed = 0;
+  // Bars only when a backdrop covers the whole view (the view is not cleared).
+  double all = fromSnapshot > 0 ? out : (renderer.lastViewCovered() ? 0 : out) + (out - view), mixed = 0;
   const std::vector<ll::DrawCommand>& list = renderer.lastCommands();
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (renderer.fromSnapshot(i)) continue;
+    if (renderer.fromSnapshot(i) || renderer.hiddenUnderCover(i)) continue;
     const ll::DrawCommand& c = list[i];
     double area = 0;
     if (c.angle == 0) {
@@ -174,6 +176,46 @@ void compareSnapshot(ll::SdlRenderer& renderer, Result& r) {
 void drawAndPresent(ll::SdlRenderer& renderer) {
   renderer.drawFrame();
   SDL_RenderPresent(renderer.sdl());
+}
+
+// The main menu's pop-ups, hidden at its start, each opened once on the settled menu: the wall
+// time of the frame that opens it (its pictures decoded and made in that frame, and drawn) and
+// how many pictures that frame loaded, then the same opening again with everything made.
+void popUpOpenings(ll::SdlRenderer& renderer) {
+  ll::engine().reset();
+  ll::resetRunState();
+  drawAndPresent(renderer);
+  renderer.preparePictures({});
+  ll::engine().loadScene("MainMenu");
+  for (int f = 0; f < 30; ++f) {
+    ll::engine().frame(kDt);
+    drawAndPresent(renderer);
+  }
+  for (const char* path : {"UI/ExitPopUp", "UI/StartPrivacy", "UI/PrivacyPolicy", "GrownUpsUI/Panel", "GrownUpsUI/Gate"}) {
+    ll::GameObject* o = ll::world::find(path);
+    if (!o || ll::engine().sceneName() != "MainMenu") {
+      std::printf("MainMenu pop-up %s: not found\n", path);
+      continue;
+    }
+    const std::size_t before = renderer.textures().size();
+    auto open = [&] {
+      const auto t0 = std::chrono::steady_clock::now();
+      o->setActive(true);
+      ll::engine().frame(kDt);
+      drawAndPresent(renderer);
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      o->setActive(false);
+      ll::engine().frame(kDt);
+      drawAndPresent(renderer);
+      return ms;
+    };
+    const double first = open();
+    const std::size_t loaded = renderer.textures().size() - std::min(before, renderer.textures().size());
+    const double again = open();
+    std::printf("MainMenu pop-up %-17s opened in %5.1f ms the first time (%zu new pictures, drawn in that frame; "
+                "its texts' glyphs made too), %5.1f ms again\n",
+                path, first, loaded, again);
+  }
 }
 
 Result measure(const std::string& name, ll::SdlRenderer& renderer) {
@@ -361,6 +403,7 @@ int main(int argc, char** argv) {
                   "(at most %d a channel)\n",
                   "", r.snapshotCommands, r.snapshotDiffers, r.snapshotWorst);
   }
+  if (std::find(names.begin(), names.end(), "MainMenu") != names.end()) popUpOpenings(renderer);
   std::printf("goal: no allocation in a steady frame of any scene: %s\n", allocationsMet ? "met" : "NOT MET");
   std::printf("goal: main-thread CPU per frame <= %.0f us in every scene; heaviest %s at %.1f us: %s\n",
               kGoalUs, heaviestName.c_str(), heaviest, cpuMet ? "met" : "NOT MET");

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/log/log.h"
+
 namespace ll {
 
-DeferredAudioDevice::DeferredAudioDevice(std::function<double()> now) : now_(std::move(now)) {
+DeferredAudioDevice::DeferredAudioDevice(std::function<double()> now, const SoundBank* bank)
+    : now_(std::move(now)), bank_(bank ? bank : &soundBank()) {
   if (!now_)
     now_ = [] {
       return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -22,17 +25,46 @@ const DeferredAudioDevice::Early* DeferredAudioDevice::early(VoiceId id) const {
 }
 
 VoiceId DeferredAudioDevice::play(const PcmBuffer& clip, bool loop, float volume) {
-  if (device_) return device_->play(clip, loop, volume);
-  if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
-  // Short voices that have ended are forgotten, so a busy start-up keeps the list small.
+  // A clip's samples are only looked at once it is made.
+  const SoundBank::ClipState s = state(clip);
+  if (s == SoundBank::ClipState::Failed) return 0;
+  if (s == SoundBank::ClipState::Made && (clip.samples.empty() || clip.sampleRate <= 0)) return 0;
+  if (device_ && s == SoundBank::ClipState::Made) return device_->play(clip, loop, volume);
+  // Short voices too old to start are forgotten, so a busy start-up keeps the list small.
   const double t = now_();
-  early_.erase(std::remove_if(early_.begin(), early_.end(),
-                              [t](const Early& e) { return !e.loop && t - e.started >= e.clip->seconds(); }),
-               early_.end());
+  if (std::erase_if(early_, [this, t](const Early& e) { return stale(e, t); })) warnLate();
   const VoiceId id = kEarly | next_++;
   if (next_ >= kEarly) next_ = 1;
   early_.push_back({id, &clip, loop, clampVolume(volume), t, 0});
   return id;
+}
+
+void DeferredAudioDevice::update() {
+  if (!device_) return;
+  const double t = now_();
+  bool lateDropped = false;
+  std::erase_if(early_, [&](Early& e) {
+    if (e.handedTo) return !e.loop && !device_->playing(e.handedTo);  // a short one played out
+    if (stale(e, t)) {
+      lateDropped = true;
+      return true;
+    }
+    const SoundBank::ClipState s = state(*e.clip);
+    if (s == SoundBank::ClipState::Waiting) return false;
+    if (s == SoundBank::ClipState::Made) e.handedTo = device_->play(*e.clip, e.loop, e.volume);
+    // A failed clip, or no voice free on the device: nothing will play.
+    return e.handedTo == 0;
+  });
+  if (lateDropped) warnLate();
+}
+
+void DeferredAudioDevice::warnLate() {
+  if (!warnedLate_) log::warning("audio: a sound asked for before its clip or the sound device was ready came too late to play");
+  warnedLate_ = true;
+}
+
+std::size_t DeferredAudioDevice::waiting() const {
+  return static_cast<std::size_t>(std::count_if(early_.begin(), early_.end(), [](const Early& e) { return !e.handedTo; }));
 }
 
 void DeferredAudioDevice::stop(VoiceId id) {
@@ -61,8 +93,8 @@ bool DeferredAudioDevice::playing(VoiceId id) const {
   if (!(id & kEarly)) return device_ && device_->playing(id);
   const Early* e = early(id);
   if (!e) return false;
-  if (device_) return e->handedTo && device_->playing(e->handedTo);
-  return e->loop || now_() - e->started < e->clip->seconds();
+  if (e->handedTo) return device_->playing(e->handedTo);
+  return !stale(*e, now_()) && state(*e->clip) != SoundBank::ClipState::Failed;
 }
 
 void DeferredAudioDevice::stopAll() {
@@ -73,10 +105,7 @@ void DeferredAudioDevice::stopAll() {
 void DeferredAudioDevice::attach(AudioDevice& device) {
   if (device_) return;
   device_ = &device;
-  for (Early& e : early_)
-    if (e.loop) e.handedTo = device.play(*e.clip, true, e.volume);
-  early_.erase(std::remove_if(early_.begin(), early_.end(), [](const Early& e) { return e.handedTo == 0; }),
-               early_.end());
+  update();
 }
 
 }  // namespace ll

@@ -16,6 +16,7 @@ struct DrawCommand {
   SDL_Color color{255, 255, 255, 255};
   bool clipToView = false;  // kept inside the camera's viewport (world and UI)
   bool blend = true;        // false: an opaque picture at full alpha, unturned, replaces what is below
+  bool fill = false;        // an all-white picture drawn opaque: a rectangle of the tint, no texture read
   // The point the quad turns about, from dst's top left; the centre of dst when not set.
   bool hasPivot = false;
   SDL_FPoint pivot{};

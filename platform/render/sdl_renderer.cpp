@@ -169,6 +169,9 @@ void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_
   // Nothing shows through an opaque picture drawn whole at full alpha: no blending (the fill
   // rate a modest GPU, or a software renderer, spends on a full-screen backdrop halves).
   cmd.blend = !(tex && tex->opaque && cmd.color.a == 255 && angle == 0);
+  // A plain box (the white picture tinted) drawn so is its tint: a fill reads no texture, which
+  // is what a software rasteriser and a modest GPU spend most of a textured fill on.
+  cmd.fill = !cmd.blend && tex->white;
   cmd.dst = dst;
   cmd.angle = angle;
   cmd.flip = flip;
@@ -240,6 +243,18 @@ void SdlRenderer::submitFrame() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const ScreenSnapshot::Frame frame{ow, oh, roundRect(view_), background_, textures_.made() + texts_.made()};
+  // The last opaque picture over the whole view (a backdrop) hides the view's clear and every
+  // picture in the view before it.
+  cover_ = kNoCover;
+  const SDL_Rect v = frame.view;
+  for (std::size_t i = commands_.size(); i-- > 0;) {
+    const DrawCommand& c = commands_[i];
+    if (!c.blend && c.angle == 0 && c.clipToView && c.dst.x <= v.x && c.dst.y <= v.y && c.dst.x + c.dst.w >= v.x + v.w &&
+        c.dst.y + c.dst.h >= v.y + v.h) {
+      cover_ = i;
+      break;
+    }
+  }
   ScreenSnapshot::Plan plan = snapshot_.plan(commands_, frame);
   if (plan.take) {
     // What stays still, into the snapshot, as it would be drawn on the screen.
@@ -265,12 +280,14 @@ void SdlRenderer::submitFrame() {
 }
 
 void SdlRenderer::drawBackground(int ow, int oh) {
-  // Background: the camera's colour inside the view, ink in the bars around it; every pixel is
-  // written once.
+  // Background: the camera's colour inside the view (unless a picture covers it), ink in the
+  // bars around it; every pixel is written once.
   SDL_RenderSetClipRect(sdl_, nullptr);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
-  SDL_RenderClear(sdl_);
+  if (cover_ == kNoCover) {
+    SDL_SetRenderDrawColor(sdl_, background_.r, background_.g, background_.b, 255);
+    SDL_RenderClear(sdl_);
+  }
   const SDL_Rect v = roundRect(view_);
   const SDL_Rect bars[4] = {{0, 0, ow, std::max(0, v.y)},
                             {0, v.y + v.h, ow, std::max(0, oh - (v.y + v.h))},
@@ -289,9 +306,16 @@ void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
   for (std::size_t i = begin; i < end; ++i) {
     if (part != Part::All && snapshot_.holds(i) != (part == Part::Snapshot)) continue;
     const DrawCommand& c = commands_[i];
+    if (hiddenUnderCover(i)) continue;
     if (c.clipToView != clipped) {
       SDL_RenderSetClipRect(sdl_, c.clipToView ? &viewRect : nullptr);
       clipped = c.clipToView;
+    }
+    if (c.fill) {
+      SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, c.color.r, c.color.g, c.color.b, 255);
+      SDL_RenderFillRectF(sdl_, &c.dst);
+      continue;
     }
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);

@@ -111,6 +111,12 @@ class SdlRenderer {
   // command i of lastCommands() did.
   std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
   bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
+  // Whether the last frame drew an opaque picture over the whole view, so the view was not
+  // cleared first, and whether command i was left out, hidden in the view under it.
+  bool lastViewCovered() const { return cover_ != kNoCover; }
+  bool hiddenUnderCover(std::size_t i) const {
+    return cover_ != kNoCover && i < cover_ && commands_[i].clipToView;
+  }
 
  private:
   explicit SdlRenderer(SDL_Renderer* sdl);
@@ -199,6 +205,8 @@ class SdlRenderer {
   };
   std::map<FitKey, int, FitLess> fits_;
   ScreenSnapshot snapshot_;
+  static constexpr std::size_t kNoCover = static_cast<std::size_t>(-1);
+  std::size_t cover_ = kNoCover;  // the last opaque command over the whole view, this frame
 };
 
 }  // namespace ll

@@ -11,7 +11,7 @@ bool sameDraw(const DrawCommand& a, const DrawCommand& b) {
   return a.texture == b.texture && a.src.x == b.src.x && a.src.y == b.src.y && a.src.w == b.src.w &&
          a.src.h == b.src.h && a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
          a.angle == b.angle && a.flip == b.flip && a.color.r == b.color.r && a.color.g == b.color.g &&
-         a.color.b == b.color.b && a.color.a == b.color.a && a.clipToView == b.clipToView && a.blend == b.blend &&
+         a.color.b == b.color.b && a.color.a == b.color.a && a.clipToView == b.clipToView && a.blend == b.blend && a.fill == b.fill &&
          a.hasPivot == b.hasPivot && (!a.hasPivot || (a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y));
 }
 

@@ -21,6 +21,7 @@ struct Decoded {
   std::string error;
   std::uintmax_t bytes = 0;
   bool opaque = false;
+  bool white = false;
   float storedScale = 1;
 };
 
@@ -44,6 +45,17 @@ bool allOpaque(const SDL_Surface& s) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
     for (int x = 0; x < s.w; ++x)
       if ((row[x] >> 24) != 0xFF) return false;
+  }
+  return true;
+}
+
+// True when every pixel of the ARGB8888 surface is opaque white.
+bool allWhite(const SDL_Surface& s) {
+  if (s.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+  for (int y = 0; y < s.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch);
+    for (int x = 0; x < s.w; ++x)
+      if (row[x] != 0xFFFFFFFFu) return false;
   }
   return true;
 }
@@ -92,6 +104,7 @@ void decode(Decoded& d) {
   }
   // Also for a picture that came out in the renderers' format already.
   d.opaque = allOpaque(*d.surface);
+  d.white = d.opaque && allWhite(*d.surface);
   d.storedScale = storedScaleOf(d.file);
 }
 
@@ -165,7 +178,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];
       if (e.info.texture) SDL_DestroyTexture(e.info.texture);
-      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque}, 0, named_.count(d.name) > 0};  // not drawn yet
+      e = {{t, d.surface->w, d.surface->h, d.storedScale, d.opaque, d.white}, 0, named_.count(d.name) > 0};  // not drawn yet
     } else {
       problem = "art/" + d.name + ".png: no texture (" + std::string(SDL_GetError()) + ")";
     }

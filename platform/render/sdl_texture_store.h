@@ -27,6 +27,7 @@ struct TextureInfo {
   // beside its PNG says by how much (docs/art.md). Its size in units is width / (100 * this).
   float storedScale = 1;
   bool opaque = false;  // every pixel fully opaque: drawn without blending where nothing shows through
+  bool white = false;   // every pixel opaque white: drawn opaque, it is a plain rectangle of its tint
 };
 
 // Pictures decoded on worker threads while the caller gets on with other work (creating the

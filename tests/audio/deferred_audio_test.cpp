@@ -1,6 +1,12 @@
-// The stand-in for a sound device still opening: voices timed by their clip until the device
-// is there, then the looping ones started on it and every call passed straight through.
+// The stand-in for a sound device still opening and for clips still being made: voices kept
+// until both are there, then started on the device (short ones only while still timely), and
+// every call passed straight through.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/audio/deferred_audio_device.h"
 
@@ -66,6 +72,115 @@ TEST(DeferredAudioDevice, StopAllBeforeTheDeviceOpensLeavesNothingToHandOver) {
   RecordingAudioDevice device;
   dev.attach(device);
   EXPECT_TRUE(device.events().empty());
+}
+
+// A folder of recipes planned into a bank of the test's own; `slow` takes a few hundred ms to
+// make, so plays asked for meanwhile really wait.
+class PlannedBank : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(LL_BUILD_DIR) / "test_audio_tmp" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / (name + ".json")) << text; }
+  std::string folder() const { return dir_.generic_string(); }
+
+  static constexpr const char* kClick = R"({"voices":[{"wave":"sine","freq":900,"start":0,"duration":0.03}]})";
+  static constexpr const char* kSlow = R"({"sampleRate":48000,"loop":true,"voices":[)"
+                                       R"({"wave":"sine","freq":220,"start":0,"duration":110},)"
+                                       R"({"wave":"triangle","freq":330,"start":0,"duration":110},)"
+                                       R"({"wave":"noise","freq":3000,"start":0,"duration":110}]})";
+  std::filesystem::path dir_;
+};
+
+TEST_F(PlannedBank, APlayAskedForBeforeItsClipIsMadeStartsOnceMade) {
+  write("click", kClick);
+  write("tune", kSlow);
+  SoundBank bank;
+  ASSERT_TRUE(bank.planFolder(folder()).empty());
+  const PcmBuffer* tune = bank.find("tune");
+  const PcmBuffer* click = bank.find("click");
+  ASSERT_TRUE(tune && click);
+  EXPECT_EQ(bank.state(*tune), SoundBank::ClipState::Waiting);
+
+  double clock = 0;
+  DeferredAudioDevice dev([&clock] { return clock; }, &bank);
+  RecordingAudioDevice device;
+  dev.attach(device);
+  // The clips are made on another thread while this one plays, polls and reads the bank, as
+  // the game's main thread does (this test is the one to run under ThreadSanitizer).
+  std::atomic<bool> made{false};
+  std::vector<std::string> errors;
+  std::thread maker([&] {
+    errors = bank.makePlanned({"tune", "click"});
+    made = true;
+  });
+  const VoiceId music = dev.play(*tune, true, 0.6f);
+  const VoiceId early = dev.play(*click, false, 1.0f);
+  EXPECT_TRUE(dev.playing(music));
+  EXPECT_TRUE(dev.playing(early));  // waiting, not lost
+  int polls = 0;
+  while (!made) {
+    ++polls;
+    dev.update();
+    if (!bank.made(*click)) EXPECT_EQ(device.playCount(click), 0);
+    EXPECT_EQ(bank.find("tune"), tune);
+    EXPECT_EQ(bank.names(), (std::vector<std::string>{"click", "tune"}));
+    std::this_thread::yield();
+  }
+  maker.join();
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  EXPECT_GT(polls, 0);
+  EXPECT_TRUE(bank.made(*tune));
+  dev.update();
+  // Both started, a little late, from their start, on the device.
+  EXPECT_EQ(dev.waiting(), 0u);
+  EXPECT_EQ(device.playCount(tune), 1);
+  EXPECT_EQ(device.playCount(click), 1);
+  EXPECT_NEAR(tune->seconds(), 110.0f, 1e-2f);
+  EXPECT_TRUE(dev.playing(music));
+  dev.setVolume(music, 0.2f);
+  EXPECT_FLOAT_EQ(device.voices().front().volume, 0.2f);
+  // Made and attached: straight through.
+  const std::size_t before = device.events().size();
+  EXPECT_NE(dev.play(*click, false, 1.0f), 0u);
+  EXPECT_EQ(device.events().size(), before + 1);
+}
+
+TEST_F(PlannedBank, AShortPlayWaitingTooLongIsLetGoAndABrokenClipIsReportedAndNeverPlayed) {
+  write("click", kClick);
+  write("broken", R"({"voices":[)");
+  SoundBank bank;
+  ASSERT_TRUE(bank.planFolder(folder()).empty());
+  const PcmBuffer* click = bank.find("click");
+  const PcmBuffer* broken = bank.find("broken");
+  ASSERT_TRUE(click && broken);
+
+  double clock = 0;
+  DeferredAudioDevice dev([&clock] { return clock; }, &bank);
+  const VoiceId late = dev.play(*click, false, 1.0f);
+  const VoiceId timely = dev.play(*click, true, 1.0f);
+  const VoiceId never = dev.play(*broken, true, 1.0f);
+  const std::vector<std::string> errors = bank.makePlanned();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(folder() + "/broken.json: not valid JSON", 0), 0u) << errors[0];
+  EXPECT_EQ(bank.state(*broken), SoundBank::ClipState::Failed);
+  EXPECT_EQ(bank.find("broken"), nullptr);
+  EXPECT_EQ(bank.names(), std::vector<std::string>{"click"});
+  EXPECT_EQ(dev.play(*broken, false, 1.0f), 0u);
+
+  clock += DeferredAudioDevice::kLateSeconds + 0.05;  // the device opens after the click's moment
+  RecordingAudioDevice device;
+  dev.attach(device);
+  EXPECT_FALSE(dev.playing(late));
+  EXPECT_FALSE(dev.playing(never));
+  EXPECT_TRUE(dev.playing(timely));  // a loop starts whenever it can
+  ASSERT_EQ(device.events().size(), 1u);
+  EXPECT_TRUE(device.events()[0].loop);
+  EXPECT_EQ(dev.waiting(), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The desktop program's exit codes: 2 for a bad option and for no display without --frames, 1
-# with the file named when a picture it ships is broken.
+# with the file named when a picture or a sound it ships is broken.
 # Usage: exit_codes.sh PATH_TO_LITTLE_LOCO BUILT_ASSETS_DIR
 set -u
 exe=$1
@@ -36,4 +36,15 @@ printf 'not a picture' >"$scratch/assets/art/title.png"
 status=$?
 [ "$status" -eq 1 ] || { echo "broken picture: exit $status, expected 1"; cat "$scratch/err"; exit 1; }
 grep -q "title" "$scratch/err" || { echo "broken picture not named:"; cat "$scratch/err"; exit 1; }
+cp "$assets/art/title.png" "$scratch/assets/art/title.png"
+
+# A broken sound recipe: the sounds are made after the first frame, and the game still stops,
+# naming it, both in a short run and in a long one (which ends at once, not after its frames).
+printf '{"voices":[' >"$scratch/assets/sounds/whoosh.json"
+for frames in 1 100000; do
+  timeout 60 "$scratch/little-loco" --frames "$frames" --settings "$scratch/settings.txt" >/dev/null 2>"$scratch/err"
+  status=$?
+  [ "$status" -eq 1 ] || { echo "broken sound ($frames frames): exit $status, expected 1"; cat "$scratch/err"; exit 1; }
+  grep -q "whoosh.json" "$scratch/err" || { echo "broken sound not named:"; cat "$scratch/err"; exit 1; }
+done
 echo "exit codes as documented"

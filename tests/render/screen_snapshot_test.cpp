@@ -15,7 +15,7 @@ class ScreenSnapshots : public RenderFixture {
  protected:
   ScreenSnapshots() {
     makeCamera();
-    box(make("backdrop"), {0.5f, 0.8f, 0.9f, 1}, {15, 10});
+    box(make("backdrop"), {0.5f, 0.8f, 0.9f, 1}, {15, 10});  // opaque, over the whole view
     screen().renderer()->setSnapshots(true);
   }
   // Over the backdrop a train-like picture and a see-through cloud; over them a full-screen
@@ -144,6 +144,46 @@ TEST_F(ScreenSnapshots, AMovingPictureIsDrawnOverTheSnapshotInItsPlaceInTheList)
   turn(1);
   EXPECT_TRUE(r.fromSnapshot(0) && !r.fromSnapshot(1) && r.fromSnapshot(2) && !r.fromSnapshot(3));
   EXPECT_TRUE(asDrawnInFull());
+}
+
+TEST_F(ScreenSnapshots, AnOpaqueBackdropOverTheWholeViewStandsForTheClear) {
+  // A frame full of red first: nothing of it may show through once the backdrop covers the view.
+  GameObject& red = make("red");
+  box(red, {1, 0, 0, 1}, {15, 10}, 5);
+  draw();
+  world::destroy(red);
+  GameObject& hidden = make("hidden");
+  box(hidden, {0, 1, 0, 1}, {2, 2}, -1);  // under the backdrop
+  box(make("front", nullptr, {4, 0, 0}), {0, 0, 1, 0.5f}, {2, 2}, 1);
+  screen().renderer()->setSnapshots(false);
+  draw();
+  const SdlRenderer& r = *screen().renderer();
+  ASSERT_TRUE(r.lastViewCovered());
+  EXPECT_TRUE(r.hiddenUnderCover(0));  // the green box, drawn first
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 7) {
+      const bool front = x >= 210 && x < 250 && y >= 80 && y < 120;
+      ASSERT_TRUE(near(at(x, y), front ? SDL_Color{64, 102, 243, 255} : SDL_Color{128, 204, 230, 255}, 3))
+          << x << ", " << y << ": " << show(at(x, y));
+    }
+}
+
+TEST_F(ScreenSnapshots, APlainBoxDrawnAsAFillKeepsToTheView) {
+  // A screen far wider than any scene: ink bars beside the view. A box of the white picture,
+  // drawn as a plain fill, reaches far past the view on both sides and must stop at its edge.
+  OffscreenRenderer wide(900, 200, builtAssetDir());
+  ASSERT_TRUE(wide.ok()) << wide.error();
+  box(make("ground"), {0.3f, 0.6f, 0.2f, 1}, {200, 4}, 1);
+  host.frame();
+  wide.drawFrame();
+  const auto& list = wide.renderer()->lastCommands();
+  ASSERT_FALSE(list.empty());
+  EXPECT_TRUE(list.back().fill);
+  const Viewport v = wide.renderer()->lastViewport();
+  ASSERT_GT(v.x, 2.0f);  // there are bars
+  EXPECT_TRUE(near(wide.pixel(1, 100), SdlRenderer::kBarColor, 0)) << show(wide.pixel(1, 100));
+  EXPECT_TRUE(near(wide.pixel(898, 100), SdlRenderer::kBarColor, 0)) << show(wide.pixel(898, 100));
+  EXPECT_TRUE(near(wide.pixel(450, 100), {77, 153, 51, 255}, 1)) << show(wide.pixel(450, 100));
 }
 
 TEST_F(ScreenSnapshots, ANewTextureDropsIt) {
