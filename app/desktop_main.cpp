@@ -240,6 +240,7 @@ struct EarlyStart {
   std::optional<ll::AssetCatalog> catalog;
   std::optional<ll::SceneLoadOptions> sceneOptions;
   std::optional<ll::PictureDecodeJob> firstDecode;
+  std::set<std::string, std::less<>> firstScenePictures;  // every picture the first scene names
   std::vector<std::string> soundErrors;  // the sound folder cannot be listed
   SoundStart sounds;                     // after what its threads read, so it ends first
   SDL_Thread* thread = nullptr;
@@ -259,6 +260,8 @@ struct EarlyStart {
     sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
     const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, *sceneOptions);
     firstDecode.emplace(assetDir / "art", std::vector<std::string>(firstPictures.begin(), firstPictures.end()));
+    // The first scene's start needs its whole list too; made here, beside the window, not in its first frame.
+    firstScenePictures = ll::picturesNamedIn(kFirstScene, *sceneOptions);
     soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
     if (soundErrors.empty()) {
       sounds.scenes = &*sceneOptions;
@@ -346,9 +349,15 @@ int run(const Options& opt) {
   ll::resetRunState();
   ll::installPhysics();
   // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
-  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
-                                 &renderer](std::string_view name) {
-    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions, &renderer,
+                                 first = std::optional(std::move(early.firstScenePictures))](
+                                    std::string_view name) mutable {
+    if (first && name == kFirstScene) {
+      renderer.preparePictures(*first);
+    } else {
+      renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+    }
+    first.reset();  // the files may change later (a new build in place): the list is good once
     return files(name);
   });
   ll::engine().loadScene(kFirstScene);
