@@ -27,6 +27,7 @@
 #ifdef LL_HAVE_X11
 #include "app/display_loss.h"
 #endif
+#include "game/flow/shell/pictures_ahead.h"
 #include "game/state/language.h"
 #include "platform/host/set_up.h"
 #include "platform/physics/box2d_world.h"
@@ -348,7 +349,8 @@ int run(const Options& opt) {
   // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions,
                                  &renderer](std::string_view name) {
-    renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
+    const auto named = ll::picturesNamedIn(name, sceneOptions);
+    renderer.preparePictures(named, ll::game::picturesDecodedAhead(name, named));
     return files(name);
   });
   ll::engine().loadScene(kFirstScene);
