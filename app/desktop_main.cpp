@@ -27,6 +27,7 @@
 #ifdef LL_HAVE_X11
 #include "app/display_loss.h"
 #endif
+#include "game/flow/shell/pictures_ahead.h"
 #include "game/state/language.h"
 #include "platform/host/set_up.h"
 #include "platform/physics/box2d_world.h"
@@ -352,12 +353,10 @@ int run(const Options& opt) {
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions, &renderer,
                                  first = std::optional(std::move(early.firstScenePictures))](
                                     std::string_view name) mutable {
-    if (first && name == kFirstScene) {
-      renderer.preparePictures(*first);
-    } else {
-      renderer.preparePictures(ll::picturesNamedIn(name, sceneOptions));
-    }
-    first.reset();  // the files may change later (a new build in place): the list is good once
+    // The first scene's list was made on the start-up thread; every later start makes its own.
+    const auto named = first && name == kFirstScene ? std::move(*first) : ll::picturesNamedIn(name, sceneOptions);
+    first.reset();
+    renderer.preparePictures(named, ll::game::picturesDecodedAhead(name, named));
     return files(name);
   });
   ll::engine().loadScene(kFirstScene);

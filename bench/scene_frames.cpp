@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/shell/pictures_ahead.h"
 #include "game/state/language.h"
 #include "bench/alloc_counter.h"
 #include "platform/audio/sound_bank.h"
@@ -359,7 +360,8 @@ int main(int argc, char** argv) {
   ll::game::loadTextTables(kAssets);
   const ll::SceneLoadOptions options{kScenes, &catalog};
   ll::engine().setSceneProvider([files = ll::fileSceneProvider(options), &options, &renderer](std::string_view n) {
-    renderer.preparePictures(ll::picturesNamedIn(n, options));
+    const auto named = ll::picturesNamedIn(n, options);
+    renderer.preparePictures(named, ll::game::picturesDecodedAhead(n, named));
     return files(n);
   });
   ll::engine().setScreenSize(960, 640);

@@ -298,7 +298,11 @@ void SdlRenderer::drawBackground(int ow, int oh) {
     if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(sdl_, &bar);
 }
 
-void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names) { textures_.keepOnly(names); }
+void SdlRenderer::preparePictures(const std::set<std::string, std::less<>>& names,
+                                  const std::set<std::string, std::less<>>& ahead) {
+  textures_.keepOnly(names);
+  textures_.decodeAhead(ahead);
+}
 
 void SdlRenderer::execute(std::size_t begin, std::size_t end, Part part) {
   const SDL_Rect viewRect = roundRect(view_);

@@ -77,8 +77,11 @@ class SdlRenderer {
   // runs, and lets go of the others except those drawn in the last frame (those go once no
   // longer drawn). Nothing is loaded here: the pictures its frames draw are, in the frame that
   // first draws them, so those of objects hidden at the start (pop-ups, cards) take no memory
-  // until shown. Broken pictures are logged and drawn as missing.
-  void preparePictures(const std::set<std::string, std::less<>>& names);
+  // until shown. Broken pictures are logged and drawn as missing. Those of `ahead` (named
+  // pictures the scene shows later for certain) are decoded on worker threads once its first
+  // frames are drawn, so none of its frames waits on them (SdlTextureStore::decodeAhead).
+  void preparePictures(const std::set<std::string, std::less<>>& names,
+                       const std::set<std::string, std::less<>>& ahead = {});
 
   // Screen overlays (the house adverts) add quads in the engine's screen pixels; they are drawn
   // last, above everything, in the order added.

@@ -69,6 +69,7 @@ bool allWhite(const SDL_Surface& s) {
 struct PictureDecodeJob::State {
   std::vector<Decoded> items;
   std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> finished{0};
   std::vector<SDL_Thread*> threads;
   bool adopted = false;
   // No worker threads to be had (the browser build): each picture is decoded as its texture is
@@ -110,14 +111,17 @@ void decode(Decoded& d) {
 
 int decodeWorker(void* data) {
   PictureDecodeJob::State& job = *static_cast<PictureDecodeJob::State*>(data);
-  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) decode(job.items[i]);
+  for (std::size_t i = job.next++; i < job.items.size(); i = job.next++) {
+    decode(job.items[i]);
+    job.finished.fetch_add(1, std::memory_order_release);
+  }
   return 0;
 }
 
 // Sorts the work biggest first and starts SDL's own threads on it (so SDL frees what it keeps
 // per thread, its error text, when they end); with one picture it is decoded right here, and
 // without threads each one as its texture is made.
-void startDecoding(PictureDecodeJob::State& job) {
+void startDecoding(PictureDecodeJob::State& job, bool onWorkers) {
   IMG_Init(IMG_INIT_PNG);  // once, before any thread decodes
   for (Decoded& d : job.items) {
     std::error_code sizeError;  // an unreadable size only loses its place in the queue
@@ -126,26 +130,33 @@ void startDecoding(PictureDecodeJob::State& job) {
   }
   std::sort(job.items.begin(), job.items.end(), [](const Decoded& a, const Decoded& b) { return a.bytes > b.bytes; });
   const int workers = std::clamp(SDL_GetCPUCount(), 1, std::min<int>(8, static_cast<int>(job.items.size())));
-  if (job.items.size() > 1)
+  if (job.items.size() > 1 || (onWorkers && !job.items.empty()))
     for (int w = 0; w < workers; ++w)
       if (SDL_Thread* t = SDL_CreateThread(decodeWorker, "ll-decode", &job)) job.threads.push_back(t);
-  if (job.items.size() == 1) decodeWorker(&job);
+  if (job.items.size() == 1 && !onWorkers) decodeWorker(&job);
   else if (job.threads.empty()) job.decodeWhenMade = true;
 }
 
 }  // namespace
 
-PictureDecodeJob::PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names)
+PictureDecodeJob::PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names,
+                                   bool onWorkers)
     : state_(std::make_unique<State>()) {
   for (const std::string& n : names) state_->items.push_back({n, (artDir / (n + ".png")).string()});
-  startDecoding(*state_);
+  startDecoding(*state_, onWorkers);
 }
 
 PictureDecodeJob::~PictureDecodeJob() = default;
 
+bool PictureDecodeJob::done() const {
+  return state_->decodeWhenMade || state_->finished.load(std::memory_order_acquire) == state_->items.size();
+}
+
 SdlTextureStore::~SdlTextureStore() { clear(); }
 
 void SdlTextureStore::clear() {
+  ahead_.reset();
+  aheadNames_.clear();
   for (auto& [name, e] : textures_) SDL_DestroyTexture(e.info.texture);
   textures_.clear();
   failed_.clear();
@@ -194,7 +205,25 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
 
 std::string SdlTextureStore::adopt(PictureDecodeJob& job) { return make(*job.state_); }
 
+void SdlTextureStore::adoptAhead() {
+  const std::unique_ptr<PictureDecodeJob> job = std::move(ahead_);
+  if (std::string e = make(*job->state_); !e.empty()) log::warning(e);
+}
+
+void SdlTextureStore::decodeAhead(const std::set<std::string, std::less<>>& names) {
+  aheadNames_ = names;
+  aheadAt_ = frame_ + kAheadAfterFrames;
+}
+
 std::string SdlTextureStore::load(const std::set<std::string, std::less<>>& names) {
+  // A frame that draws a picture still decoding ahead waits for that job rather than decoding
+  // the picture again.
+  if (ahead_)
+    for (const Decoded& d : ahead_->state_->items)
+      if (names.count(d.name)) {
+        adoptAhead();
+        break;
+      }
   std::vector<std::string> wanted;
   for (const std::string& n : names)
     if (files_.count(n) && !textures_.count(n)) wanted.push_back(n);
@@ -211,6 +240,8 @@ std::string SdlTextureStore::loadFolder(const std::filesystem::path& artDir) {
 }
 
 void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) {
+  ahead_.reset();  // the last scene's: not wanted now
+  aheadNames_.clear();
   named_ = names;
   scene_ = true;
   for (auto it = textures_.begin(); it != textures_.end();) {
@@ -226,6 +257,15 @@ void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) 
 
 void SdlTextureStore::endFrame() {
   ++frame_;
+  if (ahead_ && ahead_->done()) {
+    adoptAhead();
+  } else if (!ahead_ && !aheadNames_.empty() && frame_ >= aheadAt_) {
+    std::vector<std::string> wanted;
+    for (const std::string& n : aheadNames_)
+      if (loadable(n)) wanted.push_back(n);
+    aheadNames_.clear();
+    if (!wanted.empty()) ahead_ = std::make_unique<PictureDecodeJob>(artDir_, wanted, true);
+  }
   if (!scene_) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (!it->second.named && it->second.lastUsed + kUnnamedKeepFrames < frame_) {
@@ -239,6 +279,14 @@ void SdlTextureStore::endFrame() {
 
 const TextureInfo* SdlTextureStore::acquire(std::string_view name) {
   auto it = textures_.find(name);
+  if (it == textures_.end() && ahead_) {
+    for (const Decoded& d : ahead_->state_->items)
+      if (d.name == name) {
+        adoptAhead();
+        it = textures_.find(name);
+        break;
+      }
+  }
   if (it == textures_.end()) {
     auto file = files_.find(name);
     if (file == files_.end() || failed_.count(name)) return nullptr;

@@ -36,11 +36,14 @@ struct TextureInfo {
 // renderers, so making the texture is a plain copy.
 class PictureDecodeJob {
  public:
-  // Starts decoding <artDir>/<name>.png for each name.
-  PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names);
+  // Starts decoding <artDir>/<name>.png for each name; with onWorkers a single picture is
+  // decoded on a worker too, never on the calling thread.
+  PictureDecodeJob(const std::filesystem::path& artDir, const std::vector<std::string>& names, bool onWorkers = false);
   PictureDecodeJob(const PictureDecodeJob&) = delete;
   PictureDecodeJob& operator=(const PictureDecodeJob&) = delete;
   ~PictureDecodeJob();  // waits for the workers; frees what was not adopted
+  // Every picture decoded (adopting it waits for nothing).
+  bool done() const;
 
   struct State;
 
@@ -74,6 +77,13 @@ class SdlTextureStore {
   // code names, such as an advert's).
   void keepOnly(const std::set<std::string, std::less<>>& names);
   static constexpr std::uint64_t kUnnamedKeepFrames = 120;
+  // Pictures of the current scene to decode on worker threads once its first frames are drawn
+  // (kAheadAfterFrames frames after this call), so one it shows later (the ride's lane glow, the
+  // hint hand) is a texture before it is first drawn, and no frame stalls on its decoding. They
+  // become textures between frames once decoded (endFrame), or in a frame that draws one
+  // earlier (waiting for the rest). Call after keepOnly, which forgets them.
+  void decodeAhead(const std::set<std::string, std::less<>>& names);
+  static constexpr std::uint64_t kAheadAfterFrames = 3;
   // The picture, loaded now if the indexed folder holds it and it is not loaded yet; null when
   // there is no such picture or it cannot be read (tried once). Marks it used this frame.
   const TextureInfo* acquire(std::string_view name);
@@ -103,6 +113,7 @@ class SdlTextureStore {
     bool named = false;  // by the current scene (keepOnly)
   };
   std::string make(PictureDecodeJob::State& decoded);
+  void adoptAhead();
 
   SDL_Renderer* renderer_;
   std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> textures_;
@@ -113,6 +124,9 @@ class SdlTextureStore {
   bool scene_ = false;                         // keepOnly has said which scene's pictures to keep
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
+  std::set<std::string, std::less<>> aheadNames_;  // to decode from frame aheadAt_
+  std::uint64_t aheadAt_ = 0;
+  std::unique_ptr<PictureDecodeJob> ahead_;  // decoding them
 };
 
 }  // namespace ll

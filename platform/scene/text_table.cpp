@@ -119,10 +119,27 @@ const std::string& TextTables::get(std::string_view code, std::string_view key) 
 }
 
 std::string TextTables::format(std::string_view key, std::string_view name, std::string_view value) const {
-  std::string out = get(key);
-  const std::string mark = "{" + std::string(name) + "}";
-  if (auto at = out.find(mark); at != std::string::npos) out.replace(at, mark.size(), value);
+  std::string out;
+  formatInto(out, key, name, value);
   return out;
+}
+
+void TextTables::formatInto(std::string& out, std::string_view key, std::string_view name, std::string_view value) const {
+  const std::string_view text = get(key);
+  // The first "{name}", found without building the mark.
+  std::size_t at = std::string_view::npos;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1))
+    if (text.substr(open + 1, name.size()) == name && text.substr(open + 1 + name.size(), 1) == "}") {
+      at = open;
+      break;
+    }
+  if (at == std::string_view::npos) {
+    out.assign(text);
+    return;
+  }
+  out.assign(text.substr(0, at));
+  out.append(value);
+  out.append(text.substr(at + name.size() + 2));
 }
 
 bool TextTables::choose(std::string_view code) {

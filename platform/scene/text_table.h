@@ -32,6 +32,8 @@ class TextTables {
   const std::string& get(std::string_view code, std::string_view key) const;
   // The text with "{name}" replaced by value.
   std::string format(std::string_view key, std::string_view name, std::string_view value) const;
+  // The same written into out, which allocates nothing once it has held as long a text.
+  void formatInto(std::string& out, std::string_view key, std::string_view name, std::string_view value) const;
 
   // Chooses a language; false (and nothing changes) for a code that is not loaded.
   bool choose(std::string_view code);

@@ -46,6 +46,9 @@ TEST_F(Loading, PercentageTextFollowsTheFill) {
   EXPECT_EQ(fader()->FadingDirection, 1);
   EXPECT_EQ(game::loadingPercentText(0.125f), "Loading: 13%");
   EXPECT_EQ(game::loadingPercentText(0.0f), "Loading: 0%");
+  std::string shown = "Loading: 100% and a longer text before";  // written over in place
+  game::loadingPercentText(0.05f, shown);
+  EXPECT_EQ(shown, "Loading: 5%");
 }
 
 TEST_F(Loading, AdvertCheckpointDependsOnTheTarget) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <set>
 
 #include "platform/log/log.h"
@@ -106,6 +107,23 @@ TEST_F(ArtFolder, ADecodeJobStartedEarlyIsAdoptedAndTheRendererDrawsTheRestOnFir
     EXPECT_NE(built.error.find("art/broken.png"), std::string::npos) << built.error;
   }
   fs::remove_all(assets);
+}
+
+TEST_F(ArtFolder, APictureDrawnWhileStillDecodingAheadIsTakenFromThatJobNotDecodedAgain) {
+  SdlTextureStore store(sdl);
+  ASSERT_EQ(store.index(dir), "");
+  store.keepOnly({"title", "dim"});
+  store.decodeAhead({"title", "dim", "broken"});
+  for (std::uint64_t i = 0; i < SdlTextureStore::kAheadAfterFrames; ++i) {
+    EXPECT_EQ(store.made(), 0u) << "nothing is decoded before the scene's first frames";
+    store.endFrame();
+  }
+  ASSERT_NE(store.acquire("title"), nullptr);  // waits for the job started just now
+  EXPECT_EQ(store.made(), 2u);                 // both of its good pictures, each made once
+  EXPECT_NE(store.find("dim"), nullptr);
+  EXPECT_EQ(store.acquire("broken"), nullptr);  // found broken by the job: not read again
+  store.endFrame();
+  EXPECT_EQ(store.made(), 2u);
 }
 
 using LazyDrawing = EngineFixture;
@@ -288,6 +306,62 @@ TEST_F(ArtFolder, OneLineTextsComeFromTheGlyphAtlasAtTheWidthOfTheWholeLine) {
   const std::size_t pictures = cache.size();
   for (int i = 0; i <= 100; ++i) cache.line("Loading: " + std::to_string(i) + "%", 40, true, glyphs, w, h);
   EXPECT_EQ(cache.size(), pictures);
+}
+
+// Pictures a scene shows later for certain (the ride's) are decoded ahead on worker threads
+// after its first frames: the frame that first shows one makes nothing, and draws exactly what
+// loading it in that frame would have drawn.
+TEST_F(LazyDrawing, APictureDecodedAheadIsReadyBeforeItsFirstFrameAndDrawnTheSame) {
+  SDL_Surface* aheadSurface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* lazySurface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* aheadSdl = SDL_CreateSoftwareRenderer(aheadSurface);
+  SDL_Renderer* lazySdl = SDL_CreateSoftwareRenderer(lazySurface);
+  {
+    PictureDecodeJob firstAhead(fs::path(builtAssetDir()) / "art", {"white"});
+    PictureDecodeJob firstLazy(fs::path(builtAssetDir()) / "art", {"white"});
+    SdlRendererBuild ahead = SdlRenderer::create(aheadSdl, builtAssetDir(), &firstAhead);
+    SdlRendererBuild lazy = SdlRenderer::create(lazySdl, builtAssetDir(), &firstLazy);
+    ASSERT_TRUE(ahead.renderer && lazy.renderer);
+    host.setScreenSize(300, 200);
+    world::createObject("Camera").addComponent<Camera>();
+    world::createObject("Ground").addComponent<Sprite>().image = "white";
+    GameObject& popUp = makeCanvas("PopUp");
+    Image& card = make("Card", &popUp).addComponent<Image>();
+    card.image = "panel_small";
+    card.size = {8, 5};
+    popUp.setActive(false);
+    ahead.renderer->preparePictures({"white", "panel_small"}, {"panel_small"});
+    lazy.renderer->preparePictures({"white", "panel_small"});
+    const SdlTextureStore& store = ahead.renderer->textures();
+    auto frame = [&] {
+      host.frame();
+      ahead.renderer->drawFrame();
+      lazy.renderer->drawFrame();
+    };
+    frame();
+    EXPECT_EQ(store.find("panel_small"), nullptr) << "the scene's first frames come first";
+    // Decoded on a worker; made a texture between frames once done (bounded wait).
+    for (int i = 0; i < 1000 && !store.find("panel_small"); ++i) {
+      frame();
+      SDL_Delay(1);
+    }
+    ASSERT_NE(store.find("panel_small"), nullptr);
+    EXPECT_EQ(lazy.renderer->textures().find("panel_small"), nullptr);
+
+    const std::uint64_t made = store.made();
+    popUp.setActive(true);
+    frame();
+    EXPECT_EQ(store.made(), made) << "nothing decoded or made in the frame that first shows it";
+    ASSERT_EQ(ahead.renderer->lastCommands().size(), lazy.renderer->lastCommands().size());
+    ASSERT_EQ(aheadSurface->pitch, lazySurface->pitch);
+    EXPECT_EQ(std::memcmp(aheadSurface->pixels, lazySurface->pixels,
+                          static_cast<std::size_t>(aheadSurface->pitch) * aheadSurface->h),
+              0);
+  }
+  SDL_DestroyRenderer(aheadSdl);
+  SDL_DestroyRenderer(lazySdl);
+  SDL_FreeSurface(aheadSurface);
+  SDL_FreeSurface(lazySurface);
 }
 
 }  // namespace

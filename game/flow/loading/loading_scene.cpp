@@ -1,6 +1,7 @@
 #include "game/flow/loading/loading_scene.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "game/flow/menu/main_scriot_main_menu.h"
 #include "game/flow/shell/screen_fader.h"
@@ -22,9 +23,18 @@ std::optional<std::string> sceneNameForNumber(int n) {
   return std::string(kNames[n]);
 }
 
+void loadingPercentText(float fillAmount, std::string& out) {
+  // Whole percent, halves away from zero, as the fixed-point format with no decimals does;
+  // written in place, so the text shown each frame allocates nothing once it has been shown.
+  char percent[24];
+  std::snprintf(percent, sizeof percent, "%ld", std::lround(fillAmount * 100.0f));
+  texts().formatInto(out, "loading.percent", "percent", percent);
+}
+
 std::string loadingPercentText(float fillAmount) {
-  // Whole percent, halves away from zero, as the fixed-point format with no decimals does.
-  return texts().format("loading.percent", "percent", std::to_string(static_cast<long>(std::lround(fillAmount * 100.0f))));
+  std::string out;
+  loadingPercentText(fillAmount, out);
+  return out;
 }
 
 void LoadingScene::LoadScene(int sceneNumber) {
@@ -66,7 +76,7 @@ void LoadingScene::update() {
       if (services().ads) services().ads->hideBanner();
     }
   }
-  if (Text* t = percentageText.get()) t->text = loadingPercentText(bar->fillAmount());
+  if (Text* t = percentageText.get()) loadingPercentText(bar->fillAmount(), t->text);
 }
 
 void LoadingScene::advertCheckpoint() {

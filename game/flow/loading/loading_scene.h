@@ -45,5 +45,7 @@ class LoadingScene final : public Script<LoadingScene> {
 
 // "Loading: 20%": the fill amount as a whole percentage.
 std::string loadingPercentText(float fillAmount);
+// The same written into out (a shown text), allocating nothing once out has held it.
+void loadingPercentText(float fillAmount, std::string& out);
 
 }  // namespace ll::game
