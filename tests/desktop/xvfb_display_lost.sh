@@ -6,25 +6,19 @@ set -euo pipefail
 game=$1 work=$2
 rm -rf "$work" && mkdir -p "$work"
 
-display=""
-for n in $(seq 121 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "xvfb_display_lost: no free display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/xvfb_screen.sh"
+start_xvfb 1280x720 "$work/xvfb.log"
 game_pid=""
 cleanup() {
   if [ -n "$game_pid" ]; then kill -9 "$game_pid" 2>/dev/null || true; fi
   kill -9 "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
-DISPLAY=":$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
   "$game" --settings "$work/settings.txt" --frames 3000 >"$work/game.log" 2>&1 &
 game_pid=$!
-timeout 60 env DISPLAY=":$display" xdotool search --sync --onlyvisible --name '^Little Loco$' >/dev/null || {
+timeout 60 xdotool search --sync --onlyvisible --name '^Little Loco$' >/dev/null || {
   echo "xvfb_display_lost: no window" >&2; cat "$work/game.log" >&2; exit 1; }
 sleep 1  # playing its menu
 kill -9 "$xvfb"

@@ -8,14 +8,8 @@ game=$1 work=$2 size=${3:-2340x1080}
 w=${size%x*} h=${size#*x}
 rm -rf "$work" && mkdir -p "$work/fb"
 
-# A display number nobody uses.
-display=""
-for n in $(seq 77 120); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "xvfb_wide_screen: no free display" >&2; exit 1; }
-Xvfb ":$display" -screen 0 "${w}x${h}x24" -fbdir "$work/fb" -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/xvfb_screen.sh"
+start_xvfb "$size" "$work/xvfb.log" -fbdir "$work/fb"
 game_pid=""
 # The game is asked to quit and given a few seconds before the X server goes; either is
 # killed outright if it lingers, so the test never hangs on its way out.
@@ -31,8 +25,6 @@ cleanup() {
   stop "$xvfb"
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$game" --settings "$work/settings.txt" --frames 1500 >"$work/game.log" 2>&1 &
 game_pid=$!

@@ -20,6 +20,21 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::set<std::string, std::less<>>;
 
+// A surface in memory and SDL's software renderer over it, let go in the right order.
+struct SoftwareTarget {
+  SoftwareTarget(int w, int h)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)),
+        sdl(SDL_CreateSoftwareRenderer(surface)) {}
+  SoftwareTarget(const SoftwareTarget&) = delete;
+  SoftwareTarget& operator=(const SoftwareTarget&) = delete;
+  ~SoftwareTarget() {
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+  }
+  SDL_Surface* surface;
+  SDL_Renderer* sdl;
+};
+
 // An art folder of three built pictures and a broken one, and a software renderer to load into.
 struct ArtFolder : ::testing::Test {
   ArtFolder()
@@ -30,18 +45,12 @@ struct ArtFolder : ::testing::Test {
     for (const char* name : {"white", "title", "dim"})
       fs::copy_file(fs::path(builtAssetDir()) / "art" / (std::string(name) + ".png"), dir / (std::string(name) + ".png"));
     std::ofstream(dir / "broken.png", std::ios::binary) << "not a picture";
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
-    sdl = SDL_CreateSoftwareRenderer(surface);
     log::clear();
   }
-  ~ArtFolder() override {
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    fs::remove_all(dir);
-  }
+  ~ArtFolder() override { fs::remove_all(dir); }
   fs::path dir;
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* sdl = nullptr;
+  SoftwareTarget target{64, 64};
+  SDL_Renderer* sdl = target.sdl;
 };
 
 TEST_F(ArtFolder, AnIndexedFolderLoadsAPictureOnFirstUseAndABrokenOneOnceAsMissing) {
@@ -129,8 +138,8 @@ TEST_F(ArtFolder, APictureDrawnWhileStillDecodingAheadIsTakenFromThatJobNotDecod
 using LazyDrawing = EngineFixture;
 
 TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  SoftwareTarget target(300, 200);
+  SDL_Renderer* sdl = target.sdl;
   {
     PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
     SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
@@ -146,16 +155,14 @@ TEST_F(LazyDrawing, ASpriteWhosePictureIsNotLoadedYetIsDrawnWithIt) {
     ASSERT_EQ(built.renderer->lastCommands().size(), 1u);
     EXPECT_EQ(built.renderer->lastCommands()[0].src.w, 800);  // the picture itself, not the missing box
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // A pop-up hidden at the scene's start takes no memory until it opens, and its pictures are
 // drawn in the very frame it opens (never a blank card); pictures the scene names stay while it
 // runs, those it does not name go once no longer drawn, and a new scene lets go of the old one's.
 TEST_F(LazyDrawing, AHiddenPopUpsPicturesLoadInTheFrameThatShowsItAndUnnamedOnesGoWhenNoLongerDrawn) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  SoftwareTarget target(300, 200);
+  SDL_Renderer* sdl = target.sdl;
   {
     PictureDecodeJob first(fs::path(builtAssetDir()) / "art", {"white"});
     SdlRendererBuild built = SdlRenderer::create(sdl, builtAssetDir(), &first);
@@ -212,8 +219,6 @@ TEST_F(LazyDrawing, AHiddenPopUpsPicturesLoadInTheFrameThatShowsItAndUnnamedOnes
     EXPECT_NE(store.find("white"), nullptr);  // on screen until the new scene draws
     EXPECT_EQ(store.find("dim"), nullptr);    // named, but nothing draws it yet
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
 }
 
 // A picture stored at half its size (<name>.scale) is drawn at its full size in units, and a
@@ -229,8 +234,8 @@ TEST_F(LazyDrawing, StoredSmallPicturesDrawAtFullSizeAndOpaqueOnesWithoutBlendin
                   assets / "art" / (std::string(name) + ".png"));
   std::ofstream(assets / "art" / "menu_sky.scale") << "0.5\n";
   std::ofstream(assets / "art" / "title.scale") << "big\n";
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  SoftwareTarget target(300, 200);
+  SDL_Renderer* sdl = target.sdl;
   {
     SdlRendererBuild built = SdlRenderer::create(sdl, assets);
     ASSERT_TRUE(built.renderer) << built.error;
@@ -263,8 +268,6 @@ TEST_F(LazyDrawing, StoredSmallPicturesDrawAtFullSizeAndOpaqueOnesWithoutBlendin
     built.renderer->drawFrame();
     EXPECT_TRUE(built.renderer->lastCommands()[0].blend);
   }
-  SDL_DestroyRenderer(sdl);
-  SDL_FreeSurface(surface);
   fs::remove_all(assets);
 }
 
@@ -312,10 +315,9 @@ TEST_F(ArtFolder, OneLineTextsComeFromTheGlyphAtlasAtTheWidthOfTheWholeLine) {
 // after its first frames: the frame that first shows one makes nothing, and draws exactly what
 // loading it in that frame would have drawn.
 TEST_F(LazyDrawing, APictureDecodedAheadIsReadyBeforeItsFirstFrameAndDrawnTheSame) {
-  SDL_Surface* aheadSurface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* lazySurface = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* aheadSdl = SDL_CreateSoftwareRenderer(aheadSurface);
-  SDL_Renderer* lazySdl = SDL_CreateSoftwareRenderer(lazySurface);
+  SoftwareTarget aheadTarget(300, 200), lazyTarget(300, 200);
+  SDL_Surface *aheadSurface = aheadTarget.surface, *lazySurface = lazyTarget.surface;
+  SDL_Renderer *aheadSdl = aheadTarget.sdl, *lazySdl = lazyTarget.sdl;
   {
     PictureDecodeJob firstAhead(fs::path(builtAssetDir()) / "art", {"white"});
     PictureDecodeJob firstLazy(fs::path(builtAssetDir()) / "art", {"white"});
@@ -358,10 +360,6 @@ TEST_F(LazyDrawing, APictureDecodedAheadIsReadyBeforeItsFirstFrameAndDrawnTheSam
                           static_cast<std::size_t>(aheadSurface->pitch) * aheadSurface->h),
               0);
   }
-  SDL_DestroyRenderer(aheadSdl);
-  SDL_DestroyRenderer(lazySdl);
-  SDL_FreeSurface(aheadSurface);
-  SDL_FreeSurface(lazySurface);
 }
 
 }  // namespace
