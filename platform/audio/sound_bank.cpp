@@ -217,6 +217,13 @@ std::string_view SoundBank::nameOf(const PcmBuffer* clip) const {
   return {};
 }
 
+std::size_t SoundBank::samplesHeld() const {
+  std::size_t n = 0;
+  for (const auto& [name, clip] : clips_)
+    if (clip.state.load(std::memory_order_acquire) == ClipState::Made) n += clip.pcm.samples.size();
+  return n;
+}
+
 std::vector<std::string> SoundBank::names() const {
   std::vector<std::string> out;
   out.reserve(clips_.size());

@@ -62,6 +62,8 @@ class SoundBank {
   std::string_view nameOf(const PcmBuffer* clip) const;
   std::vector<std::string> names() const;  // sorted; failed ones left out
   std::size_t size() const { return names().size(); }
+  // Samples the made clips hold (a streamed one holds none): what the bank costs in memory.
+  std::size_t samplesHeld() const;
   void clear();
   ~SoundBank();
 

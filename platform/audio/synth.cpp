@@ -725,7 +725,8 @@ std::shared_ptr<const PcmStream> stream(const RecipeDef& recipe) {
 }
 
 PcmBuffer clipOf(const RecipeDef& recipe) {
-  if (!recipe.loop || recipe.length < kStreamedLoopSeconds) return render(recipe);
+  if (!recipe.loop || static_cast<double>(clipFrames(recipe)) < kStreamedLoopSeconds * recipe.sampleRate)
+    return render(recipe);
   PcmBuffer pcm;
   pcm.sampleRate = recipe.sampleRate;
   pcm.stream = stream(recipe);
