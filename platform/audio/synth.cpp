@@ -632,6 +632,14 @@ class SynthStream final : public PcmStream, public std::enable_shared_from_this<
 
   explicit SynthStream(const RecipeDef& recipe) : total_(clipFrames(recipe)), gain_(recipe.gain) {
     const long long total = static_cast<long long>(total_);
+    std::size_t count = 0;  // pieces, so the plan is made at its size
+    for (const VoiceDef& v : recipe.voices) {
+      const VoiceSpan span = spanOf(v, recipe.sampleRate);
+      if (span.count <= 0 || total <= 0) continue;
+      const long long past = span.count - (total - span.first % total);  // samples wrapped round
+      count += 1 + static_cast<std::size_t>(past > 0 ? (past + total - 1) / total : 0);
+    }
+    pieces_.reserve(count);
     for (std::size_t vi = 0; vi < recipe.voices.size(); ++vi) {
       const VoiceDef& v = recipe.voices[vi];
       const VoiceSpan span = spanOf(v, recipe.sampleRate);
