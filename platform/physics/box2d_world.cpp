@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/live_set.h"
+#include "platform/base/warm_list.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
@@ -80,10 +81,12 @@ bool placeable(const WorldTransform& w) {
 BoxShape shapeIn(const BoxCollider& c, const WorldTransform& cw, const WorldTransform& bw) {
   const Vec3 centre = cw.apply({c.offset.x, c.offset.y, 0});
   const float a = -bw.rotation.z * kDegToRad;
+  // An unturned body (most are) needs no calls: cos 0 is 1, sin of a zero that zero.
+  const float cosA = a == 0 ? 1.0f : std::cos(a), sinA = a == 0 ? a : std::sin(a);
   const float dx = centre.x - bw.position.x, dy = centre.y - bw.position.y;
   BoxShape s;
-  s.cx = std::cos(a) * dx - std::sin(a) * dy;
-  s.cy = std::sin(a) * dx + std::cos(a) * dy;
+  s.cx = cosA * dx - sinA * dy;
+  s.cy = sinA * dx + cosA * dy;
   s.angle = (cw.rotation.z - bw.rotation.z) * kDegToRad;
   s.hx = std::max(std::fabs(c.size.x * cw.scale.x) * 0.5f, kMinHalfExtent);
   s.hy = std::max(std::fabs(c.size.y * cw.scale.y) * 0.5f, kMinHalfExtent);
@@ -202,6 +205,7 @@ struct PhysicsWorld::Impl {
   std::vector<KeptBody> keptBodies;      // in the order of `bodies`
   std::vector<Skipped> skipped;          // colliders the last full sync left out
   std::vector<WorldTransform> bodyWorld;  // per slot of `pool`, this step's
+  detail::WarmList warm;                  // what a step reads of them: objects, components, Box2D's
 
   void pruneLive() {
     std::size_t w = 0;
@@ -371,7 +375,10 @@ struct PhysicsWorld::Impl {
   }
 
   void sync() {
-    if (keptHolds() && syncKept()) return;
+    if (keptHolds()) {
+      warm.warm();
+      if (syncKept()) return;
+    }
     for (auto& [k, slot] : bodies) pool[slot].seen = false;
     for (auto& [k, f] : fixtures) f.seen = false;
     // A body whose object went out of reach is dropped (and made again once it is back).
@@ -456,6 +463,22 @@ struct PhysicsWorld::Impl {
       auto it = bodies.find(keyOf(r.handle()));
       liveSlots.push_back(it == bodies.end() ? -1 : static_cast<std::int64_t>(it->second));
     }
+    warm.clear();
+    auto addObject = [&](const GameObject* o) {
+      for (; o; o = o->parent()) warm.add(o);
+    };
+    for (const KeptBody& k : keptBodies) {
+      addObject(k.object);
+      warm.add(k.rb);
+      warm.add(pool[k.slot].body);
+    }
+    for (const LiveCollider& c : colliders) {
+      warm.add(c.box);
+      addObject(c.box->ownerPtr());
+      warm.add(c.fixture);
+      warm.add(&c.fixture->GetAABB(0));
+    }
+    warm.seal();
   }
 
   // A full sync's work from the kept picture, when the scene only moved: the same Box2D calls in

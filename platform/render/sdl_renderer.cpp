@@ -251,6 +251,7 @@ void SdlRenderer::buildOnce() {
 
   commands_.clear();
   gather();
+  warm_.warm();
   textPlacements_.clear();
   addSprites(f);
   addUi(f);
@@ -402,6 +403,26 @@ void SdlRenderer::gather() {
     }
     uiObjects_.push_back({ui, begin, static_cast<std::uint32_t>(uiParts_.size()), false});
   });
+  warm_.clear();
+  auto addObject = [&](const GameObject* o) {
+    for (; o; o = o->parent()) warm_.add(o);
+  };
+  for (const WorldItem& item : world_) {
+    if (item.sprite) {
+      warm_.add(item.sprite);
+      addObject(item.sprite->ownerPtr());
+      warm_.add(item.moved);
+    } else {
+      warm_.add(item.emitter);
+    }
+  }
+  for (const UiPart& p : uiParts_) {
+    if (p.image) warm_.add(p.image);
+    else warm_.add(static_cast<const Text*>(p.element));
+    addObject(p.element->ownerPtr());
+    warm_.add(p.button);
+  }
+  warm_.seal();
 }
 
 void SdlRenderer::addSprites(const Frame& f) {

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/warm_list.h"
 #include "platform/loop/immediate_draw.h"
 #include "platform/render/sdl_draw_command.h"
 #include "platform/render/sdl_screen_snapshot.h"
@@ -208,6 +209,7 @@ class SdlRenderer {
   std::vector<UiObject> uiObjects_;
   std::vector<UiPart> uiParts_;
   std::uint64_t gatheredAt_ = 0;  // the scene edit count the lists were found at
+  detail::WarmList warm_;         // what a frame reads of the drawn components and their objects
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;
