@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/desktop_input.h"
@@ -88,6 +89,33 @@ constexpr bool kFullTeardown = false;
 constexpr const char* kFirstScene = "MainMenu";
 // The most frames --frames may ask for: a day at 60 frames a second.
 constexpr long kMaxFrames = 60L * 60 * 60 * 24;
+
+// Microseconds on the wall clock, comparable with the shell's `date +%s%N` around the process.
+long long wallMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// When each step of the start-up ended, for --timing (printed after the first present).
+struct StartTimes {
+  struct Step {
+    const char* name;
+    long long at;
+  };
+  static constexpr int kMax = 16;
+  Step steps[kMax];
+  std::atomic<int> count{0};
+  void mark(const char* name) {
+    const int i = count.fetch_add(1);
+    if (i < kMax) steps[i] = {name, wallMicros()};
+  }
+  // Only once the threads that mark are joined.
+  void print() const {
+    for (int i = 0; i < std::min(count.load(), kMax); ++i)
+      std::printf("start-up: %s: %lld us\n", steps[i].name, steps[i].at);
+  }
+};
+StartTimes startTimes;
 
 struct Options {
   bool log = false;
@@ -188,6 +216,7 @@ struct Window {
 // device (slow where the system probes for a card). Joined on every way out.
 struct SoundStart {
   const ll::SceneLoadOptions* scenes = nullptr;
+  std::shared_ptr<const ll::SceneFilesAhead> firstSceneFiles;  // let go once read
   std::vector<std::string> errors;  // read once `made`
   std::unique_ptr<ll::SdlMixerDevice> device;
   SDL_Thread* maker = nullptr;
@@ -196,9 +225,12 @@ struct SoundStart {
   std::atomic<bool> opened{false};  // the device is ready to hand over
 
   // The bank's clips must be planned already (SoundBank::planFolder).
-  void start() {
+  void startMaking() {
     maker = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->make(); }, "ll-sound", this);
     if (!maker) make();  // no thread to be had: here, then
+  }
+  // Once SDL is started (the device starts SDL's audio).
+  void startOpening() {
     opener = SDL_CreateThread([](void* self) { return static_cast<SoundStart*>(self)->open(); }, "ll-audio", this);
     if (!opener) open();
   }
@@ -217,7 +249,8 @@ struct SoundStart {
   }
 
   int make() {
-    const std::set<std::string, std::less<>> first = ll::soundsNamedIn(kFirstScene, *scenes);
+    const std::set<std::string, std::less<>> first =
+        ll::soundsNamedIn(kFirstScene, *scenes, std::exchange(firstSceneFiles, nullptr).get());
     errors = ll::soundBank().makePlanned({first.begin(), first.end()});
     made = true;
     return 0;
@@ -232,16 +265,18 @@ struct SoundStart {
 // Says which sounds could not be made; the game then ends with status 1.
 int soundsFailed(const std::vector<std::string>& errors);
 
-// The start-up work that needs no window, on a thread of its own while the caller has SDL make
-// the window and the renderer: the catalogue of the assets, the decoding of the pictures the
-// first scene shows at its start (on worker threads), and the sound bank's plan, whose clips and device the sounds'
-// threads then make ready. Read only after join(); joined on every way out.
+// The start-up work that needs no display, on a thread of its own from the program's start on,
+// while the caller starts SDL and has it make the window and the renderer: the catalogue of the
+// assets, the first scene's files read and parsed, the decoding of the pictures it shows at its
+// start (on worker threads), and the sound bank's plan, whose clips a sound thread then makes.
+// Read only after join(); joined on every way out.
 struct EarlyStart {
   fs::path assetDir, scenesDir;
   std::optional<ll::AssetCatalog> catalog;
   std::optional<ll::SceneLoadOptions> sceneOptions;
   std::optional<ll::PictureDecodeJob> firstDecode;
   std::set<std::string, std::less<>> firstScenePictures;  // every picture the first scene names
+  std::shared_ptr<const ll::SceneFilesAhead> firstSceneFiles;  // its files, for its first load
   std::vector<std::string> soundErrors;  // the sound folder cannot be listed
   SoundStart sounds;                     // after what its threads read, so it ends first
   SDL_Thread* thread = nullptr;
@@ -259,24 +294,27 @@ struct EarlyStart {
   int work() {
     catalog.emplace(ll::AssetCatalog::fromFolder(assetDir));
     sceneOptions = ll::SceneLoadOptions{scenesDir, &*catalog};
-    const std::set<std::string, std::less<>> firstPictures = ll::picturesShownAtStart(kFirstScene, *sceneOptions);
+    // Read and parsed once, here: the picture and sound lists below and the first load use them.
+    firstSceneFiles = ll::readSceneFilesAhead(kFirstScene, *sceneOptions);
+    startTimes.mark("first scene's files read");
+    std::set<std::string, std::less<>> firstPictures =
+        ll::picturesShownAtStart(kFirstScene, *sceneOptions, firstSceneFiles.get());
+    // The house banner runs over the menu from its first frame on every start after the first.
+    if (catalog->hasImage(ll::HouseAds::kBannerPicture)) firstPictures.insert(ll::HouseAds::kBannerPicture);
     firstDecode.emplace(assetDir / "art", std::vector<std::string>(firstPictures.begin(), firstPictures.end()));
     // The first scene's start needs its whole list too; made here, beside the window, not in its first frame.
-    firstScenePictures = ll::picturesNamedIn(kFirstScene, *sceneOptions);
+    firstScenePictures = ll::picturesNamedIn(kFirstScene, *sceneOptions, firstSceneFiles.get());
     soundErrors = ll::soundBank().planFolder((assetDir / "sounds").string());
     if (soundErrors.empty()) {
       sounds.scenes = &*sceneOptions;
-      sounds.start();
+      sounds.firstSceneFiles = firstSceneFiles;
+      sounds.startMaking();
     }
+    startTimes.mark("start-up thread done");
     return 0;
   }
 };
 
-// Microseconds on the wall clock, comparable with the shell's `date +%s%N` around the process.
-long long wallMicros() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 int fail(const std::string& problem) {
   std::fprintf(stderr, "little-loco: cannot start: %s\n", problem.c_str());
@@ -288,21 +326,27 @@ int soundsFailed(const std::vector<std::string>& errors) {
   return fail("the sounds above could not be made");
 }
 
-int run(const Options& opt) {
-  // Where the assets and scenes are: next to the program first, then the build's own.
-  const fs::path here = exeDir();
-  const fs::path assetDir = firstWith({here / "assets", LL_DEFAULT_ASSET_DIR}, "art");
-  if (assetDir.empty()) return fail("no assets folder next to the program or at " LL_DEFAULT_ASSET_DIR);
-  const fs::path firstSceneFile = std::string(kFirstScene) + ".json";
-  const fs::path scenesDir = firstWith({here / "scenes", LL_BUILT_SCENES_DIR, LL_SOURCE_SCENES_DIR}, firstSceneFile);
-  if (scenesDir.empty()) return fail("no scenes folder holding " + firstSceneFile.string());
+// Where the assets and scenes are: next to the program first, then the build's own. A folder
+// not found is left empty.
+struct Folders {
+  fs::path assets, scenes;
+};
+const fs::path kFirstSceneFile = std::string(kFirstScene) + ".json";
 
-  // Start-up work that needs no window runs while SDL makes the window and renderer: the first
-  // scene's pictures are decoded on worker threads, and on two others the sounds are made and
-  // the sound device is opened (slow where the system has no sound device to offer). The first
-  // frame waits for neither: each clip can be asked for at once and plays once made.
-  EarlyStart early{assetDir, scenesDir};
-  early.start();
+Folders findFolders() {
+  const fs::path here = exeDir();
+  return {firstWith({here / "assets", LL_DEFAULT_ASSET_DIR}, "art"),
+          firstWith({here / "scenes", LL_BUILT_SCENES_DIR, LL_SOURCE_SCENES_DIR}, kFirstSceneFile)};
+}
+
+// `early` was started with the folders, if both were found.
+int run(const Options& opt, const Folders& folders, EarlyStart& early) {
+  const fs::path& assetDir = folders.assets;
+  if (assetDir.empty()) return fail("no assets folder next to the program or at " LL_DEFAULT_ASSET_DIR);
+  if (folders.scenes.empty()) return fail("no scenes folder holding " + kFirstSceneFile.string());
+  // The sound device opens beside the window too (slow where the system has no sound device to
+  // offer); the first frame waits for it no more than for the sounds.
+  early.sounds.startOpening();
 
   Window win;
   int w = 0, h = 0;
@@ -310,10 +354,12 @@ int run(const Options& opt) {
   win.window = SDL_CreateWindow("Little Loco", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win.window) return fail(std::string("no window: ") + SDL_GetError());
+  startTimes.mark("window");
   SDL_SetWindowMinimumSize(win.window, 480, 270);
   win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   if (!win.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+  startTimes.mark("renderer");
 
   early.join();
   if (!early.soundErrors.empty()) return soundsFailed(early.soundErrors);
@@ -322,6 +368,7 @@ int run(const Options& opt) {
   ll::SdlRendererBuild built = ll::SdlRenderer::create(win.renderer, assetDir, &*early.firstDecode);
   if (!built.renderer) return fail(built.error);
   ll::SdlRenderer& renderer = *built.renderer;
+  startTimes.mark("first pictures' textures");
 
   // What the first frames play starts once its clip is made and the sound device is open.
   ll::DeferredAudioDevice audio;
@@ -350,14 +397,14 @@ int run(const Options& opt) {
   ll::resetRunState();
   ll::installPhysics();
   // Each scene keeps the pictures it names; those of other scenes are let go once no longer drawn.
-  ll::engine().setSceneProvider([files = ll::fileSceneProvider(sceneOptions), &sceneOptions, &renderer,
-                                 first = std::optional(std::move(early.firstScenePictures))](
-                                    std::string_view name) mutable {
-    // The first scene's list was made on the start-up thread; every later start makes its own.
+  ll::engine().setSceneProvider([&sceneOptions, &renderer, first = std::optional(std::move(early.firstScenePictures)),
+                                 files = std::weak_ptr(early.firstSceneFiles)](std::string_view name) mutable {
+    // The first scene's list and parsed files were made on the start-up thread; every later
+    // start reads its own.
     const auto named = first && name == kFirstScene ? std::move(*first) : ll::picturesNamedIn(name, sceneOptions);
     first.reset();
     renderer.preparePictures(named, ll::game::picturesDecodedAhead(name, named));
-    return files(name);
+    return ll::loadSceneFile(name, sceneOptions, std::exchange(files, {}).lock().get());
   });
   ll::engine().loadScene(kFirstScene);
 
@@ -411,16 +458,22 @@ int run(const Options& opt) {
     const double dt = static_cast<double>(now - last) * tickSeconds;
     last = now;
     ll::engine().frame(frame == 0 ? 0.0 : dt);
+    if (frame == 0) startTimes.mark("first scene built");
     if (frame == 0 && ll::engine().sceneName() != kFirstScene) {
       status = fail(std::string("the scene ") + kFirstScene + " did not load (see above)");
       break;
     }
     renderer.drawFrame();
+    if (frame == 0) startTimes.mark("first frame drawn");
     SDL_RenderPresent(win.renderer);
     if (opt.timing) lastPresent = wallMicros();
-    if (opt.timing && frame == 0) std::printf("first present: %lld us\n", lastPresent);
+    if (opt.timing && frame == 0) {
+      std::printf("first present: %lld us\n", lastPresent);
+      startTimes.print();
+    }
     // A capped run ends as soon as its last frame is shown; the work between frames is for the next.
     if (app.quitRequested() || frame + 1 == opt.frames) break;
+    if (frame == 0) early.firstSceneFiles.reset();  // after the first load, not in its frame
     if (!checkSounds()) break;
     if (!audio.attached() && soundStart.opened) {
       soundStart.joinOpener();
@@ -457,6 +510,7 @@ int run(const Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  startTimes.mark("main");
   Options opt;
   bool help = false;
   if (auto problem = parse(argc, argv, opt, help)) return usage(*problem);
@@ -477,11 +531,20 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
+  // Start-up work that needs no display starts before SDL does, and runs while SDL connects to
+  // the display and makes the window and renderer: the first scene's files are read, its
+  // pictures decoded on worker threads, and on another thread the sounds are made. The first
+  // frame waits for no sound: each clip can be asked for at once and plays once made.
+  const Folders folders = findFolders();
+  std::optional<EarlyStart> early;
+  early.emplace(folders.assets, folders.scenes);
+  if (!folders.assets.empty() && !folders.scenes.empty()) early->start();
   // Only what the first frame needs: the sound thread starts audio, and nothing uses SDL timers.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "little-loco: no display was found (%s)\n%s", SDL_GetError(), kNoDisplay);
     return 2;
   }
+  startTimes.mark("SDL started");
 #ifdef LL_HAVE_X11
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") ll::endOnDisplayLoss();
 #endif
@@ -490,10 +553,12 @@ int main(int argc, char** argv) {
   if (opt.frames < 0 && !showsAnything(SDL_GetCurrentVideoDriver())) {
     std::fprintf(stderr, "little-loco: no display was found (SDL's video driver is \"%s\")\n%s",
                  SDL_GetCurrentVideoDriver(), kNoDisplay);
+    early.reset();
     SDL_Quit();
     return 2;
   }
-  const int status = run(opt);
+  const int status = run(opt, folders, *early);
+  early.reset();  // its threads end before SDL does
   SDL_Quit();
   return status;
 }

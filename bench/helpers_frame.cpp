@@ -9,7 +9,6 @@
 #include "game/state/game_manager.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_bank.h"
-#include "platform/host/set_up.h"
 #include "platform/loop/engine.h"
 #include "platform/loop/run_state.h"
 #include "platform/render/sdl_offscreen.h"
@@ -20,6 +19,7 @@
 #include "platform/services/services.h"
 #include "platform/services/settings.h"
 
+#include "bench_main.h"
 #include "scene_bench.h"
 
 namespace {
@@ -74,11 +74,4 @@ BENCHMARK(BM_TrainsSleepingDraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ll::setUpEngine();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return llbench::runBenchmarks(argc, argv); }

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "plain_replay.h"
-#include "platform/host/set_up.h"
 #include "platform/log/log.h"
 #include "platform/loop/engine.h"
 #include "platform/render/sdl_offscreen.h"
@@ -215,12 +215,7 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ll::setUpEngine();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  printSummary();
-  benchmark::Shutdown();
+  const int status = llbench::runBenchmarks(argc, argv, printSummary);
   ll::engine().reset();
-  return 0;
+  return status;
 }

@@ -20,6 +20,25 @@ namespace ll {
 using nlohmann::json;
 using detail::ObjectDef;
 
+struct SceneFilesAhead {
+  struct File {
+    json doc;
+    std::uintmax_t bytes = 0;  // the text's size, which the prefab limit counts
+  };
+  std::string scene;
+  std::filesystem::path scenesDir;
+  std::optional<File> top;
+  std::map<std::string, File, std::less<>> prefabs;
+
+  bool isFor(std::string_view sceneName, const SceneLoadOptions& options) const {
+    return scene == sceneName && scenesDir == options.scenesDir;
+  }
+  const File* prefab(std::string_view name) const {
+    auto it = prefabs.find(name);
+    return it == prefabs.end() ? nullptr : &it->second;
+  }
+};
+
 namespace {
 
 // Error lines are cut at this length; the values they echo are cut far shorter.
@@ -125,14 +144,22 @@ struct JsonTree {
 
 class Loader {
  public:
-  Loader(std::string_view sceneName, const SceneLoadOptions& options) : scene_(sceneName), options_(options) {
+  Loader(std::string_view sceneName, const SceneLoadOptions& options, const SceneFilesAhead* ahead = nullptr)
+      : scene_(sceneName), options_(options), ahead_(ahead) {
     state_.assets = options.assets;
   }
 
   SceneBuild run(std::string_view text, const std::string& file) {
-    topFile_ = file;
     json doc;
-    if (parse(text, file, doc)) readDocument(doc, file);
+    if (parse(text, file, doc)) return runParsed(doc, file);
+    topFile_ = file;
+    return failure();
+  }
+
+  // The same for a file parsed already.
+  SceneBuild runParsed(const json& doc, const std::string& file) {
+    topFile_ = file;
+    readDocument(doc, file);
     resolveReferences();
     if (!state_.errors.empty()) return failure();
     return build();
@@ -369,8 +396,12 @@ class Loader {
   }
 
   const json* prefabJson(const std::string& prefab, const std::string& where) {
-    if (auto it = prefabs_.find(prefab); it != prefabs_.end()) return it->second ? &*it->second : nullptr;
-    auto& slot = prefabs_[prefab];
+    if (auto it = prefabs_.find(prefab); it != prefabs_.end()) return it->second;
+    const json*& slot = prefabs_[prefab];
+    if (const SceneFilesAhead::File* read = ahead_ ? ahead_->prefab(prefab) : nullptr) {
+      prefabSizes_[prefab] = read->bytes;
+      return slot = &read->doc;
+    }
     const std::string label = "prefabs/" + prefab + ".json";
     std::string text;
     if (const std::string problem = readFile(options_.scenesDir / "prefabs" / (prefab + ".json"), text);
@@ -381,8 +412,7 @@ class Loader {
     json doc;
     if (!parse(text, label, doc)) return nullptr;
     prefabSizes_[prefab] = text.size();
-    slot = std::move(doc);
-    return &*slot;
+    return slot = &(ownPrefabs_[prefab] = std::move(doc));
   }
 
   // Lays `ov` over the data of a prefab object: tag, active, transform parts, fields of its
@@ -560,7 +590,10 @@ class Loader {
   const SceneLoadOptions& options_;
   detail::LoadState state_;
   std::vector<std::string> prefabStack_;
-  std::map<std::string, std::optional<json>> prefabs_;
+  const SceneFilesAhead* ahead_;
+  // Each prefab once read (null: it could not be), from ahead_ or from its file into ownPrefabs_.
+  std::map<std::string, const json*> prefabs_;
+  std::map<std::string, json> ownPrefabs_;
   std::map<std::string, std::uintmax_t> prefabSizes_;
   std::size_t objectCount_ = 0, componentCount_ = 0;
   std::uintmax_t prefabBytes_ = 0;
@@ -596,10 +629,18 @@ SceneBuild loadSceneText(std::string_view sceneName, std::string_view text, cons
   }
 }
 
-SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& options) {
+SceneBuild loadSceneFile(std::string_view sceneName, const SceneLoadOptions& options, const SceneFilesAhead* ahead) {
   const std::string label = std::string(sceneName) + ".json";
   if (!isPlainSceneName(sceneName))
     return SceneBuild{nullptr, inQuotes(sceneName) + ": not a scene name (expected a plain file name without folders)"};
+  if (ahead && ahead->isFor(sceneName, options) && ahead->top) {
+    try {
+      Loader loader(sceneName, options, ahead);
+      return loader.runParsed(ahead->top->doc, label);
+    } catch (const std::exception& e) {
+      return SceneBuild{nullptr, label + ": could not be read: " + log::printable(e.what(), 200)};
+    }
+  }
   std::string text;
   try {
     const std::string problem = Loader::readFile(options.scenesDir / label, text);
@@ -624,47 +665,69 @@ bool startsHidden(const json& j) {
 // Every string in the JSON that names a picture (or a sound clip) of the catalogue, prefab
 // files followed; with activeOnly, only under objects that start switched on (an include's
 // "overrides": {"active": ...} counts, overrides of the prefab's descendants do not).
-void collectNames(const json& j, const SceneLoadOptions& options, bool sounds, bool activeOnly,
-                  std::set<std::string, std::less<>>& out, std::set<std::string>& prefabsSeen) {
-  if (j.is_string()) {
-    const std::string& s = j.get_ref<const std::string&>();
-    if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
-  } else if (j.is_array()) {
-    for (const json& v : j) collectNames(v, options, sounds, activeOnly, out, prefabsSeen);
-  } else if (j.is_object()) {
-    if (activeOnly && startsHidden(j)) return;
-    if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
-      const std::string name = p->get<std::string>();
-      std::string text;
-      if (isPlainSceneName(name) && !prefabsSeen.count(name) &&
-          Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() &&
-          checkJsonShape(text).empty()) {
-        json root = json::parse(text, nullptr, false);
-        if (auto ov = j.find("overrides"); ov != j.end() && ov->is_object() && ov->contains("active") && root.is_object())
-          root["active"] = (*ov)["active"];
-        // A prefab included switched off is not walked (nor taken as seen) in activeOnly.
-        if (!(activeOnly && startsHidden(root))) {
-          prefabsSeen.insert(name);
-          collectNames(root, options, sounds, activeOnly, out, prefabsSeen);
-        }
-      }
-    }
-    for (const auto& [key, v] : j.items()) collectNames(v, options, sounds, activeOnly, out, prefabsSeen);
-  }
-}
+struct NameWalk {
+  const SceneLoadOptions& options;
+  const SceneFilesAhead* ahead;
+  bool sounds, activeOnly;
+  std::set<std::string, std::less<>>& out;
+  std::set<std::string> prefabsSeen;
 
-std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options, bool sounds,
-                                           bool activeOnly = false) {
+  // `hidden`: whether the object `j` (if one) starts switched off, when its include says so.
+  void collect(const json& j, std::optional<bool> hidden = std::nullopt) {
+    if (j.is_string()) {
+      const std::string& s = j.get_ref<const std::string&>();
+      if (sounds ? options.assets->hasSound(s) : options.assets->hasImage(s)) out.insert(s);
+    } else if (j.is_array()) {
+      for (const json& v : j) collect(v);
+    } else if (j.is_object()) {
+      if (activeOnly && hidden.value_or(startsHidden(j))) return;
+      if (auto p = j.find("prefab"); p != j.end() && p->is_string()) {
+        const std::string name = p->get<std::string>();
+        if (isPlainSceneName(name) && !prefabsSeen.count(name)) includePrefab(j, name);
+      }
+      for (const auto& [key, v] : j.items()) collect(v);
+    }
+  }
+
+  void includePrefab(const json& include, const std::string& name) {
+    const SceneFilesAhead::File* read = ahead ? ahead->prefab(name) : nullptr;
+    json own;
+    if (!read) {
+      std::string text;
+      if (!Loader::readFile(options.scenesDir / "prefabs" / (name + ".json"), text).empty() || !checkJsonShape(text).empty())
+        return;
+      own = json::parse(text, nullptr, false);
+    }
+    const json& root = read ? read->doc : own;
+    // An include's "overrides": {"active": ...} stands for the root's own.
+    std::optional<bool> hidden;
+    if (auto ov = include.find("overrides"); ov != include.end() && ov->is_object() && root.is_object())
+      if (auto a = ov->find("active"); a != ov->end())
+        hidden = a->is_boolean() && !a->get<bool>() && !root.contains("type") && !root.contains("script");
+    // A prefab included switched off is not walked (nor taken as seen) in activeOnly.
+    if (activeOnly && hidden.value_or(startsHidden(root))) return;
+    prefabsSeen.insert(name);
+    collect(root, hidden);
+  }
+};
+
+std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const SceneLoadOptions& options,
+                                           const SceneFilesAhead* ahead, bool sounds, bool activeOnly = false) {
   std::set<std::string, std::less<>> out;
   std::string text;
   if (!options.assets || !isPlainSceneName(sceneName)) return out;
+  if (ahead && !ahead->isFor(sceneName, options)) ahead = nullptr;
   try {
+    NameWalk walk{options, ahead, sounds, activeOnly, out, {}};
+    if (ahead && ahead->top) {
+      walk.collect(ahead->top->doc);
+      return out;
+    }
     // A file the loader would refuse (too deep to walk safely) names nothing.
     if (!Loader::readFile(options.scenesDir / (std::string(sceneName) + ".json"), text).empty() ||
         !checkJsonShape(text).empty())
       return out;
-    std::set<std::string> prefabsSeen;
-    collectNames(json::parse(text, nullptr, false), options, sounds, activeOnly, out, prefabsSeen);
+    walk.collect(json::parse(text, nullptr, false));
   } catch (const std::exception&) {
     // An unreadable file names nothing; loading it reports why.
   }
@@ -673,16 +736,64 @@ std::set<std::string, std::less<>> namesIn(std::string_view sceneName, const Sce
 
 }  // namespace
 
-std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
-  return namesIn(sceneName, options, false);
+std::set<std::string, std::less<>> picturesNamedIn(std::string_view sceneName, const SceneLoadOptions& options,
+                                                   const SceneFilesAhead* ahead) {
+  return namesIn(sceneName, options, ahead, false);
 }
 
-std::set<std::string, std::less<>> picturesShownAtStart(std::string_view sceneName, const SceneLoadOptions& options) {
-  return namesIn(sceneName, options, false, true);
+std::set<std::string, std::less<>> picturesShownAtStart(std::string_view sceneName, const SceneLoadOptions& options,
+                                                        const SceneFilesAhead* ahead) {
+  return namesIn(sceneName, options, ahead, false, true);
 }
 
-std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options) {
-  return namesIn(sceneName, options, true);
+std::set<std::string, std::less<>> soundsNamedIn(std::string_view sceneName, const SceneLoadOptions& options,
+                                                 const SceneFilesAhead* ahead) {
+  return namesIn(sceneName, options, ahead, true);
+}
+
+namespace {
+
+// The file checked and parsed as the loader does it; nothing when it cannot be (the load then
+// reads it itself and says why).
+std::optional<SceneFilesAhead::File> parsedAhead(const std::filesystem::path& path) {
+  std::string text;
+  if (!Loader::readFile(path, text).empty() || !checkJsonShape(text).empty()) return std::nullopt;
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return SceneFilesAhead::File{std::move(doc), text.size()};
+}
+
+// Every prefab `j` includes, and those they include, as far as the loader would follow them.
+void readPrefabsAhead(const json& j, const SceneLoadOptions& options, SceneFilesAhead& out, std::set<std::string>& tried,
+                      std::size_t depth) {
+  if (j.is_array()) {
+    for (const json& v : j) readPrefabsAhead(v, options, out, tried, depth);
+  } else if (j.is_object()) {
+    if (auto p = j.find("prefab"); p != j.end() && p->is_string() && depth < kMaxPrefabDepth) {
+      const std::string& name = p->get_ref<const std::string&>();
+      if (isPlainSceneName(name) && tried.insert(name).second)
+        if (auto file = parsedAhead(options.scenesDir / "prefabs" / (name + ".json")))
+          readPrefabsAhead(out.prefabs.emplace(name, std::move(*file)).first->second.doc, options, out, tried, depth + 1);
+    }
+    for (const auto& [key, v] : j.items()) readPrefabsAhead(v, options, out, tried, depth);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const SceneFilesAhead> readSceneFilesAhead(std::string_view sceneName, const SceneLoadOptions& options) {
+  try {
+    auto out = std::make_shared<SceneFilesAhead>();
+    out->scene = sceneName;
+    out->scenesDir = options.scenesDir;
+    if (!isPlainSceneName(sceneName)) return out;
+    out->top = parsedAhead(options.scenesDir / (std::string(sceneName) + ".json"));
+    std::set<std::string> tried;
+    if (out->top) readPrefabsAhead(out->top->doc, options, *out, tried, 0);
+    return out;
+  } catch (const std::exception&) {
+    return nullptr;  // the load reads every file itself
+  }
 }
 
 SceneProvider fileSceneProvider(SceneLoadOptions options) {

@@ -138,7 +138,7 @@ HouseAds::Rect HouseAds::closeRect(float screenW, float screenH) {
 
 void HouseAds::appendQuads(float screenW, float screenH, std::vector<ImmediateQuad>& out) const {
   auto add = [&out](const char* image, Color c, Rect r) { out.push_back({image, c, 0, r.x, r.y, r.w, r.h}); };
-  if (banner_) add("ad_banner", {}, bannerRect(screenW, screenH));
+  if (banner_) add(kBannerPicture, {}, bannerRect(screenW, screenH));
   if (card_) {
     add("dim", {0, 0, 0, kDimAlpha}, {0, 0, screenW, screenH});
     add("ad_card", {}, cardRect(screenW, screenH));

@@ -34,6 +34,8 @@ class HouseAds final : public AdService {
   static constexpr double kCardSeconds = 5.0;
   // At most this many requests are remembered; older ones are dropped.
   static constexpr std::size_t kMaxRemembered = 256;
+  // The banner's picture in the art folder.
+  static constexpr const char* kBannerPicture = "ad_banner";
 
   enum class Call { Initialise, ShowBanner, HideBanner, RequestInterstitial };
   struct Request {

@@ -406,13 +406,16 @@ bool FileSettings::hasKey(std::string_view key) const { return values_.contains(
 
 void FileSettings::setInt(std::string_view key, int value) {
   if (!acceptKey(key)) return;
+  // The file holds this value already (the menu sets some keys on every start): nothing to write.
+  if (auto it = values_.find(key); saved_ && it != values_.end() && it->second == value && !unreadable_.contains(key))
+    return;
   values_.insert_or_assign(std::string(key), value);
   if (auto it = unreadable_.find(key); it != unreadable_.end()) unreadable_.erase(it);
-  if (!memoryOnly_) save();
+  if (!memoryOnly_) saved_ = save();
 }
 
 void FileSettings::apply(const SettingsChange& change) {
-  if (applySettingsChange(change, values_, unreadable_) && !memoryOnly_) save();
+  if (applySettingsChange(change, values_, unreadable_) && !memoryOnly_) saved_ = save();
 }
 
 void FileSettings::keepInMemory(const std::string& why) {

@@ -89,6 +89,7 @@ class FileSettings final : public SettingsStore {
   std::filesystem::path file_;
   std::filesystem::path target_;  // file_ with symbolic links followed: what is read and replaced
   bool memoryOnly_ = false;
+  bool saved_ = true;  // the file holds values_; false once a write failed, until one succeeds
   std::map<std::string, int, std::less<>> values_;
   std::map<std::string, std::string, std::less<>> unreadable_;  // key -> its value as it stood
 };

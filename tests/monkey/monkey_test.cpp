@@ -14,6 +14,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
+#include "support/gate_keypad.h"
 
 namespace ll::monkey {
 namespace {
@@ -52,21 +53,8 @@ struct World {
 // The gear, its gate (three digits on a pad) and, behind it, a panel whose Limit10 sends the
 // game to the sleeping trains.
 void grownUpsCorner(GameObject& ui) {
-  GameObject& gateObj = ui.createChild("Gate");
-  gateObj.createChild("Question").addComponent<Text>();
-  auto& gate = gateObj.addComponent<game::ParentalGate>();
+  game::ParentalGate& gate = test::makeGateKeypad(ui);
   gate.seed = 7;  // the same questions every run: whether random taps get through is not left to chance
-  gate.question = Ref<Text>(gateObj.find("Question")->get<Text>());
-  for (int d = 0; d < 10; ++d) {
-    GameObject& key = gateObj.createChild("Key" + std::to_string(d));
-    key.setLocalPosition({-4.5f + d, -2, 0});
-    Button& b = key.addComponent<Button>();
-    b.size = {0.9f, 0.9f};
-    b.addListener([g = Ref<game::ParentalGate>(&gate), d] {
-      if (auto* p = g.get()) p->Digit(d);
-    });
-  }
-  gateObj.setActive(false);
   GameObject& panel = ui.createChild("Panel");
   button(panel, "Limit10", -3, [] { world::loadScene("TrainsSleeping"); }).size = {1, 1};
   button(panel, "CloseButton", 3, [p = ObjectRef(&panel)] { setActive(p, false); }).size = {1, 1};

@@ -21,6 +21,7 @@
 #include "platform/render/ui.h"
 #include "platform/scene/camera.h"
 #include "platform/services/services.h"
+#include "support/gate_keypad.h"
 
 namespace ll::scenario {
 
@@ -447,20 +448,7 @@ SceneProvider gateScene() {
     camera(*s);
     GameObject& ui = s->createRoot("UI");
     ui.addComponent<Canvas>();
-    GameObject& gateObj = ui.createChild("Gate");
-    gateObj.createChild("Question").addComponent<Text>();
-    auto& gate = gateObj.addComponent<game::ParentalGate>();
-    gate.question = Ref<Text>(gateObj.find("Question")->get<Text>());
-    for (int d = 0; d < 10; ++d) {
-      GameObject& key = gateObj.createChild("Key" + std::to_string(d));
-      key.setLocalPosition({-4.5f + d, -2, 0});
-      Button& b = key.addComponent<Button>();
-      b.size = {0.9f, 0.9f};
-      b.addListener([g = Ref<game::ParentalGate>(&gate), d] {
-        if (auto* p = g.get()) p->Digit(d);
-      });
-    }
-    gateObj.setActive(false);
+    game::ParentalGate& gate = test::makeGateKeypad(ui);
     GameObject& ask = ui.createChild("Ask");
     ask.setLocalPosition({0, 3, 0});
     Button& b = ask.addComponent<Button>();

@@ -41,6 +41,12 @@ TEST(PicturesNamedIn, StringsThatNamePicturesInTheSceneAndItsPrefabs) {
   EXPECT_TRUE(picturesNamedIn("Missing", options).empty());
   EXPECT_TRUE(picturesNamedIn("../Menu", options).empty());
   EXPECT_TRUE(picturesNamedIn("Menu", SceneLoadOptions{dir, nullptr}).empty());
+  // The same from the files read ahead; a file that could not be read there is read again.
+  for (const char* scene : {"Menu", "Broken", "Deep", "Missing", "../Menu"}) {
+    const std::shared_ptr<const SceneFilesAhead> ahead = readSceneFilesAhead(scene, options);
+    EXPECT_EQ(picturesNamedIn(scene, options, ahead.get()), picturesNamedIn(scene, options)) << scene;
+    EXPECT_EQ(soundsNamedIn(scene, options, ahead.get()), soundsNamedIn(scene, options)) << scene;
+  }
   fs::remove_all(dir);
 }
 
@@ -67,8 +73,11 @@ TEST(PicturesShownAtStart, LeavesOutObjectsThatStartSwitchedOff) {
   for (const char* n : {"sky", "card", "icon", "fade", "lock", "puff"}) catalog.addImage(n);
   const SceneLoadOptions options{dir, &catalog};
 
-  EXPECT_EQ(picturesShownAtStart("Menu", options), (Names{"fade", "lock", "puff", "sky"}));
-  EXPECT_EQ(picturesNamedIn("Menu", options), (Names{"card", "fade", "icon", "lock", "puff", "sky"}));
+  const std::shared_ptr<const SceneFilesAhead> ahead = readSceneFilesAhead("Menu", options);
+  for (const SceneFilesAhead* files : {static_cast<const SceneFilesAhead*>(nullptr), ahead.get()}) {
+    EXPECT_EQ(picturesShownAtStart("Menu", options, files), (Names{"fade", "lock", "puff", "sky"}));
+    EXPECT_EQ(picturesNamedIn("Menu", options, files), (Names{"card", "fade", "icon", "lock", "puff", "sky"}));
+  }
   fs::remove_all(dir);
 }
 

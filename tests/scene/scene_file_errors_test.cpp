@@ -47,7 +47,16 @@ class SceneFileErrorTest : public EngineFixture {
     assets.addImage("menu_sky");
     assets.addSound("click");
   }
-  SceneBuild load(const std::string& name) { return loadSceneFile(name, {scenes.dir(), &assets}); }
+  // Loads as every scene is loaded, and checks that the load from files read ahead (the game's
+  // first scene) comes to the same.
+  SceneBuild load(const std::string& name) {
+    const SceneLoadOptions options{scenes.dir(), &assets};
+    const SceneBuild ahead = loadSceneFile(name, options, readSceneFilesAhead(name, options).get());
+    SceneBuild b = loadSceneFile(name, options);
+    EXPECT_EQ(ahead.error, b.error) << "read ahead";
+    EXPECT_EQ(!ahead.scene, !b.scene) << "read ahead";
+    return b;
+  }
   TempScenes scenes;
   AssetCatalog assets;
 };
@@ -131,6 +140,10 @@ TEST_F(SceneFileErrorTest, EachKindOfFaultNamesFileObjectPathAndField) {
       {"prefab name with folders", R"({"objects": [{"prefab": "../Bad"}]})",
        "Bad.json: #0: prefab: expected a prefab name"},
       {"prefab including itself", R"({"objects": [{"prefab": "Loop"}]})", R"(prefab: "Loop" includes itself)"},
+      {"prefab with bad JSON", R"({"objects": [{"prefab": "Dot"}, {"prefab": "Torn"}]})",
+       "prefabs/Torn.json: bad JSON: parse error at line 1"},
+      {"prefab nested too deep", R"({"objects": [{"name": "A", "children": [{"prefab": "Deep"}]}]})",
+       "prefabs/Deep.json: line 1, column " + std::to_string(kMaxSceneJsonDepth + 1) + ": lists and objects nested more than"},
       {"override of a missing component", R"({"objects": [{"prefab": "Dot", "overrides": {"components": {"Image": {"size": [1, 1]}}}}]})",
        R"(Bad.json: Dot: overrides.components.Image: the prefab object has no component or script "Image")"},
       {"override of a missing child", R"({"objects": [{"prefab": "Dot", "overrides": {"objects": {"Nope": {"active": false}}}}]})",
@@ -151,6 +164,8 @@ TEST_F(SceneFileErrorTest, EachKindOfFaultNamesFileObjectPathAndField) {
   };
   scenes.write("prefabs/Loop.json", R"({"name": "L", "children": [{"prefab": "Loop"}]})");
   scenes.write("prefabs/Dot.json", R"({"name": "Dot", "components": [{"type": "Sprite"}], "children": [{"name": "In"}]})");
+  scenes.write("prefabs/Torn.json", R"({"name": "T",})");
+  scenes.write("prefabs/Deep.json", std::string(kMaxSceneJsonDepth + 1, '[') + std::string(kMaxSceneJsonDepth + 1, ']'));
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);
     scenes.write("Bad.json", c.text);

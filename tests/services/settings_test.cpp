@@ -137,6 +137,32 @@ TEST_F(SettingsTest, EverySetLeavesACompleteFileAndNoTemporaryFile) {
   expectFileLoadsCleanly();
 }
 
+// Setting a value the file holds already writes nothing (the file is not replaced); after a
+// failed write, the same value is written again.
+TEST_F(SettingsTest, AValueTheFileHoldsIsNotWrittenAgain) {
+  writeFile(file, kHeader + "PRIVACY=1\n");
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode();
+  FileSettings s(file);
+  s.setInt("PRIVACY", 1);
+  EXPECT_EQ(inode(), before);
+  s.setInt("PRIVACY", 2);
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(readFile(file), kHeader + "PRIVACY=2\n");
+
+  // A folder in the way fails the next write; once it is gone, setting the same value writes it.
+  fs::remove(file);
+  fs::create_directories(file);
+  s.setInt("PRIVACY", 3);
+  fs::remove(file);
+  log::clear();
+  s.setInt("PRIVACY", 3);
+  EXPECT_EQ(readFile(file), kHeader + "PRIVACY=3\n");
+}
+
 TEST_F(SettingsTest, MissingFoldersAreCreatedOnTheFirstSet) {
   const fs::path deep = dir / "a" / "b" / "settings.txt";
   FileSettings s(deep);
