@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/log/log.h"
 
@@ -17,9 +18,61 @@ constexpr int kProbePoints = 100;
 // Fonts are opened per pixel size; past this many sizes (a window resized often) all close.
 constexpr std::size_t kMaxOpenFonts = 32;
 
+// The SDL_ttf calls the cache makes. In the desktop build SDL_ttf, and freetype, harfbuzz and
+// glib under it, are loaded when the first text needs a font (LL_SDL_TTF_LIBRARY names it), so
+// a scene that shows no text (the menu) has none of them in memory; the browser build links it.
+struct TtfCalls {
+  decltype(&TTF_Init) Init = nullptr;
+  decltype(&TTF_Quit) Quit = nullptr;
+  decltype(&TTF_OpenFontRW) OpenFontRW = nullptr;
+  decltype(&TTF_CloseFont) CloseFont = nullptr;
+  decltype(&TTF_FontHeight) FontHeight = nullptr;
+  decltype(&TTF_SetFontWrappedAlign) SetFontWrappedAlign = nullptr;
+  decltype(&TTF_RenderUTF8_Blended_Wrapped) RenderUTF8_Blended_Wrapped = nullptr;
+  decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
+  decltype(&TTF_GlyphMetrics32) GlyphMetrics32 = nullptr;
+  decltype(&TTF_RenderGlyph32_Blended) RenderGlyph32_Blended = nullptr;
+};
+
+// The calls, loading SDL_ttf the first time; nullptr when it cannot be loaded (SDL_GetError says why).
+const TtfCalls* loadTtf() {
+#ifdef LL_SDL_TTF_LIBRARY
+  static const TtfCalls* calls = []() -> const TtfCalls* {
+    void* lib = SDL_LoadObject(LL_SDL_TTF_LIBRARY);  // kept for the rest of the run
+    if (!lib) return nullptr;
+    static TtfCalls c;
+    bool ok = true;
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, name));
+      ok = ok && fn != nullptr;
+    };
+    get(c.Init, "TTF_Init");
+    get(c.Quit, "TTF_Quit");
+    get(c.OpenFontRW, "TTF_OpenFontRW");
+    get(c.CloseFont, "TTF_CloseFont");
+    get(c.FontHeight, "TTF_FontHeight");
+    get(c.SetFontWrappedAlign, "TTF_SetFontWrappedAlign");
+    get(c.RenderUTF8_Blended_Wrapped, "TTF_RenderUTF8_Blended_Wrapped");
+    get(c.SizeUTF8, "TTF_SizeUTF8");
+    get(c.GlyphMetrics32, "TTF_GlyphMetrics32");
+    get(c.RenderGlyph32_Blended, "TTF_RenderGlyph32_Blended");
+    return ok ? &c : nullptr;
+  }();
+  return calls;
+#else
+  static const TtfCalls c{&TTF_Init, &TTF_Quit, &TTF_OpenFontRW, &TTF_CloseFont, &TTF_FontHeight,
+                          &TTF_SetFontWrappedAlign, &TTF_RenderUTF8_Blended_Wrapped, &TTF_SizeUTF8,
+                          &TTF_GlyphMetrics32, &TTF_RenderGlyph32_Blended};
+  return &c;
+#endif
+}
+
+// Only once loadTtf() has answered (every call below is on a font openFile() opened).
+const TtfCalls& ttf() { return *loadTtf(); }
+
 TTF_Font* openFromMemory(const std::vector<char>& bytes, int points) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  return rw ? TTF_OpenFontRW(rw, 1, points) : nullptr;
+  return rw ? ttf().OpenFontRW(rw, 1, points) : nullptr;
 }
 
 }  // namespace
@@ -31,11 +84,11 @@ SdlTextCache::~SdlTextCache() {
   for (auto& [key, a] : atlases_)
     if (a.texture.texture) SDL_DestroyTexture(a.texture.texture);
   closeFonts();
-  if (ttfStarted_) TTF_Quit();
+  if (ttfStarted_) ttf().Quit();
 }
 
 void SdlTextCache::closeFonts() {
-  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [key, f] : fonts_) ttf().CloseFont(f);
   fonts_.clear();
 }
 
@@ -70,7 +123,8 @@ bool SdlTextCache::openFile(FontFile& file) {
     return false;
   };
   if (!ttfStarted_) {
-    if (TTF_Init() != 0) return unusable(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    if (!loadTtf()) return unusable(std::string("SDL_ttf cannot be loaded (") + SDL_GetError() + ")");
+    if (ttf().Init() != 0) return unusable(std::string("SDL_ttf cannot start: ") + TTF_GetError());
     ttfStarted_ = true;
   }
   std::ifstream in(file.path, std::ios::binary);
@@ -79,8 +133,8 @@ bool SdlTextCache::openFile(FontFile& file) {
   if (file.bytes.empty()) return unusable("empty file");
   TTF_Font* probe = openFromMemory(file.bytes, kProbePoints);
   if (!probe) return unusable(std::string("not a usable font (") + TTF_GetError() + ")");
-  const int h = TTF_FontHeight(probe);
-  TTF_CloseFont(probe);
+  const int h = ttf().FontHeight(probe);
+  ttf().CloseFont(probe);
   if (h <= 0) return unusable("font reports no line height");
   file.heightPerPoint = static_cast<float>(h) / kProbePoints;
   return true;
@@ -119,11 +173,11 @@ const TextureInfo* SdlTextCache::get(std::string_view text, int lineHeightPx, in
   Key key{std::string(text), lineHeightPx, wrapWidthPx, bold, static_cast<int>(align)};
   TTF_Font* f = font(bold, lineHeightPx);
   if (!f) return nullptr;
-  TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+  ttf().SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);
   const std::string& s = std::get<0>(key);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
+  SDL_Surface* surface = ttf().RenderUTF8_Blended_Wrapped(f, s.c_str(), SDL_Color{255, 255, 255, 255},
                                                         static_cast<Uint32>(wrapWidthPx));
   if (!surface) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -145,7 +199,7 @@ int SdlTextCache::kern(Atlas& a, bool bold, int lineHeightPx, char previous, cha
   // The pair's width as the font sets it, less its width laid out from the glyphs alone.
   const char pair[3] = {previous, c, 0};
   int shaped = 0, h = 0;
-  if (TTF_SizeUTF8(f, pair, &shaped, &h) != 0) return k;
+  if (ttf().SizeUTF8(f, pair, &shaped, &h) != 0) return k;
   const Atlas::Place& p = a.glyphs[previous - kFirstGlyph];
   const Atlas::Place& q = a.glyphs[c - kFirstGlyph];
   const int left = std::min({0, p.offsetX, p.advance + q.offsetX});
@@ -165,7 +219,7 @@ SdlTextCache::Atlas& SdlTextCache::atlas(bool bold, int lineHeightPx) {
   Atlas& a = atlases_[key];
   TTF_Font* f = font(bold, lineHeightPx);
   if (!f) return a;
-  a.lineHeight = TTF_FontHeight(f);
+  a.lineHeight = ttf().FontHeight(f);
   // Every glyph rendered once, then packed in shelves into one picture.
   constexpr int kAtlasWidth = 1024;
   SDL_Surface* pictures[kLastGlyph - kFirstGlyph + 1] = {};
@@ -174,10 +228,10 @@ SdlTextCache::Atlas& SdlTextCache::atlas(bool bold, int lineHeightPx) {
   for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
     Atlas::Place& p = a.glyphs[c - kFirstGlyph];
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    if (TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &p.advance) != 0) ok = false;
+    if (ttf().GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &p.advance) != 0) ok = false;
     p.offsetX = std::min(0, minx);
     if (c == ' ') continue;  // nothing to draw, only its advance
-    SDL_Surface* g = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* g = ttf().RenderGlyph32_Blended(f, static_cast<Uint32>(c), SDL_Color{255, 255, 255, 255});
     if (!g || g->w > kAtlasWidth) {
       ok = false;
       if (g) SDL_FreeSurface(g);
