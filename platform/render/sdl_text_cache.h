@@ -1,7 +1,8 @@
 #pragma once
-// Text turned into textures with SDL2_ttf and the Quicksand font: the fonts are read once at
-// start-up (a missing or broken font is a start-up error naming the file), and each rendered
-// text is kept until it has gone unused for a while.
+// Text turned into textures with SDL2_ttf and the Quicksand font. The font files are checked at
+// start-up (a missing one, or one without a font's tag, is a start-up error naming the file) and
+// read, with SDL_ttf itself loaded in the desktop build, when a text first needs them; each
+// rendered text is kept until it has gone unused for a while.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
