@@ -115,6 +115,7 @@ class SdlRenderer {
   // command i of lastCommands() did.
   std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
   bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
+  bool holdsSnapshotTarget() const { return snapshot_.target() != nullptr; }
   // Whether the last frame drew an opaque picture over the whole view, so the view was not
   // cleared first, and whether command i was left out, hidden in the view under it.
   bool lastViewCovered() const { return cover_ != kNoCover; }
