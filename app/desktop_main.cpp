@@ -251,7 +251,8 @@ struct SoundStart {
   int make() {
     const std::set<std::string, std::less<>> first =
         ll::soundsNamedIn(kFirstScene, *scenes, std::exchange(firstSceneFiles, nullptr).get());
-    errors = ll::soundBank().makePlanned({first.begin(), first.end()});
+    // The rest are checked now and made when first asked for (a scene plays them).
+    errors = ll::soundBank().makePlanned({first.begin(), first.end()}, ll::SoundBank::Rest::WhenAsked);
     made = true;
     return 0;
   }

@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
 
   // Scene files are checked against the shipped art and sounds, as the game loads them.
   const ll::AssetCatalog catalog = ll::AssetCatalog::fromFolder(args.assets);
-  for (const std::string& e : ll::soundBank().loadFolder((args.assets / "sounds").string())) ll::log::warning(e);
+  // As the game does: every recipe checked, each clip made when first asked for.
+  std::vector<std::string> soundErrors = ll::soundBank().planFolder((args.assets / "sounds").string());
+  if (soundErrors.empty()) soundErrors = ll::soundBank().makePlanned({}, ll::SoundBank::Rest::WhenAsked);
+  for (const std::string& e : soundErrors) ll::log::warning(e);
   // The grown-ups' words; the device's language is English here unless a scenario says otherwise.
   ll::game::loadTextTables(args.assets);
 

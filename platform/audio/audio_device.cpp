@@ -11,7 +11,7 @@ float clampVolume(float volume) {
 }
 
 VoiceId RecordingAudioDevice::play(const PcmBuffer& clip, bool loop, float volume) {
-  if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
+  if (clip.empty() || clip.sampleRate <= 0) return 0;
   const VoiceId id = next_++;
   if (next_ == 0) next_ = 1;  // 0 stays "none" after wrapping
   volume = clampVolume(volume);

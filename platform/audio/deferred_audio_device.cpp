@@ -28,7 +28,7 @@ VoiceId DeferredAudioDevice::play(const PcmBuffer& clip, bool loop, float volume
   // A clip's samples are only looked at once it is made.
   const SoundBank::ClipState s = state(clip);
   if (s == SoundBank::ClipState::Failed) return 0;
-  if (s == SoundBank::ClipState::Made && (clip.samples.empty() || clip.sampleRate <= 0)) return 0;
+  if (s == SoundBank::ClipState::Made && (clip.empty() || clip.sampleRate <= 0)) return 0;
   if (device_ && s == SoundBank::ClipState::Made) return device_->play(clip, loop, volume);
   // Short voices too old to start are forgotten, so a busy start-up keeps the list small.
   const double t = now_();

@@ -87,7 +87,7 @@ void SdlMixerDevice::prepare(const PcmBuffer&) {}
 
 VoiceId SdlMixerDevice::play(const PcmBuffer& clip, bool loop, float volume) {
   Impl& m = *impl_;
-  if (clip.samples.empty() || clip.sampleRate <= 0) return 0;
+  if (clip.empty() || clip.sampleRate <= 0) return 0;
   if (m.device == 0) {
     m.catchUp();
     return m.timed.play(clip, loop, volume);

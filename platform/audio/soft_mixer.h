@@ -3,10 +3,16 @@
 // ticks, and runs the sum through a limiter so any number of voices at once never clips.
 // It knows no device: the SDL device calls mix() from its audio callback, and tests call it
 // directly, so what a test hears is what a player hears.
+//
+// A streamed clip (PcmBuffer::stream) is read through a cursor of the voice's own, which makes
+// its samples into a small ring a chunk at a time as the voice reaches them; the cursors and
+// rings are made by play() and reused, so mix() allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/audio/audio_device.h"
@@ -34,7 +40,7 @@ class SoftMixer {
   bool playing(VoiceId id) const;
   void stopAll();
   // Drops every voice at once (the device is closing: nothing is heard any more).
-  void clear() { voices_.clear(); }
+  void clear();
 
   // Mixes the next `frames` frames into `out` (interleaved, outputChannels samples a frame).
   void mix(std::int16_t* out, std::size_t frames);
@@ -48,6 +54,18 @@ class SoftMixer {
   float limiterGain() const { return limiterGain_; }
 
  private:
+  // A voice's way through a streamed clip: the samples its cursor made last, in a ring.
+  struct Reader {
+    static constexpr std::size_t kRing = 2048;  // samples; the cursor makes kRing / 4 at a time
+    std::shared_ptr<const PcmStream> stream;  // kept until the reader is next used
+    std::unique_ptr<PcmCursor> cursor;
+    std::array<std::int16_t, kRing> ring{};
+    std::size_t next = 0;     // the clip sample the cursor makes next
+    std::uint64_t made = 0;   // samples made since the start; the newest is in ring[(made - 1) % kRing]
+    bool busy = false;
+    void start(const std::shared_ptr<const PcmStream>& s);
+    std::int16_t at(std::size_t i);  // clip sample i, at or a little after the last one asked for
+  };
   struct Voice {
     VoiceId id = 0;
     const PcmBuffer* clip = nullptr;
@@ -57,10 +75,12 @@ class SoftMixer {
     bool ending = false;  // fading out, then removed
     float gain = 0;       // now
     float target = 0;     // where gain glides to
+    Reader* reader = nullptr;  // for a streamed clip
   };
   Voice* find(VoiceId id);
   const Voice* find(VoiceId id) const;
   VoiceId newId();
+  void release(Voice& v);
 
   int rate_;
   int channels_;
@@ -68,6 +88,7 @@ class SoftMixer {
   float releaseStep_;  // limiter gain regained per output frame
   float limiterGain_ = 1.0f;
   std::vector<Voice> voices_;
+  std::vector<std::unique_ptr<Reader>> readers_;  // grown by play(), never shrunk
   std::vector<float> scratch_;  // the mono sum
   std::vector<float> floats_;   // the limited output before 16 bits
   VoiceId next_ = 1;

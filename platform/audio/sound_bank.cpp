@@ -7,17 +7,42 @@
 #include <system_error>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/synth.h"
+#include "platform/log/log.h"
 
 namespace ll {
+
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Reads and synthesises one recipe file.
-SynthResult synthesizeFile(const fs::path& file) {
-  SynthResult out;
+// A recipe read and checked, its clip not made yet.
+struct Checked {
+  RecipeDef recipe;
+  std::string error;  // empty when the recipe is good
+};
+
+Checked checkText(std::string_view text) {
+  Checked out;
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(text);
+  } catch (const std::exception& e) {
+    out.error = std::string("not valid JSON: ") + e.what();
+    return out;
+  }
+  RecipeResult parsed = parseRecipe(json);
+  if (!parsed.ok()) out.error = std::move(parsed.error);
+  else if (clipFrames(parsed.recipe) == 0) out.error = "recipe makes an empty clip";
+  else out.recipe = std::move(parsed.recipe);
+  return out;
+}
+
+Checked checkFile(const fs::path& file) {
+  Checked out;
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     out.error = "cannot open the file";
@@ -28,19 +53,38 @@ SynthResult synthesizeFile(const fs::path& file) {
     out.error = "cannot read the file";
     return out;
   }
-  out = synthesizeText(text);
-  if (out.ok() && out.pcm.samples.empty()) out.error = "recipe makes an empty clip";
+  return checkText(text);
+}
+
+// The clip of a checked recipe, as the game holds it (a long loop as a stream).
+SynthResult clipFrom(const RecipeDef& recipe) {
+  SynthResult out;
+  try {
+    out.pcm = clipOf(recipe);
+  } catch (const std::exception& e) {
+    out.error = std::string("recipe: ") + e.what();
+  }
   return out;
 }
 
 }  // namespace
 
+SoundBank::~SoundBank() = default;
+
+void SoundBank::clear() {
+  clips_.clear();
+  planned_.clear();
+}
+
 std::string SoundBank::addRecipe(const std::string& name, std::string_view jsonText) {
-  SynthResult made = synthesizeText(jsonText);
+  Checked checked = checkText(jsonText);
+  if (!checked.error.empty()) return checked.error;
+  SynthResult made = clipFrom(checked.recipe);
   if (!made.ok()) return made.error;
-  if (made.pcm.samples.empty()) return "recipe makes an empty clip";
   Clip& clip = clips_[name];
   clip.pcm = std::move(made.pcm);
+  clip.recipe.reset();
+  clip.step.store(kMade);
   clip.state.store(ClipState::Made, std::memory_order_release);
   return {};
 }
@@ -70,21 +114,50 @@ std::vector<std::string> SoundBank::planFolder(const std::string& folder) {
   return errors;
 }
 
-std::string SoundBank::make(const Planned& p) {
-  SynthResult made = synthesizeFile(p.file);
+std::string SoundBank::make(const Planned& p, bool keep) {
+  Checked checked = checkFile(p.file);
   Clip& clip = *p.clip;
-  if (!made.ok()) {
+  SynthResult made;
+  if (checked.error.empty() && !keep) made = clipFrom(checked.recipe);
+  const std::string error = checked.error.empty() ? made.error : checked.error;
+  if (!error.empty()) {
     // A clip made before (a reload) stays as it was; a new one will never be made.
-    if (clip.state.load(std::memory_order_relaxed) != ClipState::Made)
+    if (clip.state.load(std::memory_order_relaxed) != ClipState::Made) {
+      clip.step.store(kFailed);
       clip.state.store(ClipState::Failed, std::memory_order_release);
-    return made.error;
+    }
+    return error;
+  }
+  if (keep) {
+    if (clip.state.load(std::memory_order_relaxed) == ClipState::Made) return {};  // a reload: kept as it was
+    clip.recipe = std::make_unique<RecipeDef>(std::move(checked.recipe));
+    clip.step.store(kKept);  // publishes the recipe to find()
+    if (clip.asked.load()) makeKept(clip);  // asked for while its recipe was being read
+    return {};
   }
   clip.pcm = std::move(made.pcm);
+  clip.step.store(kMade);
   clip.state.store(ClipState::Made, std::memory_order_release);  // publishes the samples
   return {};
 }
 
-std::vector<std::string> SoundBank::makePlanned(const std::vector<std::string>& first) {
+void SoundBank::makeKept(Clip& clip) {
+  unsigned char kept = kKept;
+  if (!clip.step.compare_exchange_strong(kept, kMaking)) return;  // made, or being made
+  SynthResult made = clipFrom(*clip.recipe);
+  clip.recipe.reset();
+  if (!made.ok()) {
+    log::warning("sound bank: a sound could not be made (" + made.error + ")");
+    clip.step.store(kFailed);
+    clip.state.store(ClipState::Failed, std::memory_order_release);
+    return;
+  }
+  clip.pcm = std::move(made.pcm);
+  clip.step.store(kMade);
+  clip.state.store(ClipState::Made, std::memory_order_release);
+}
+
+std::vector<std::string> SoundBank::makePlanned(const std::vector<std::string>& first, Rest rest) {
   std::vector<Planned> work = std::move(planned_);
   planned_.clear();
   // The names in `first`, in that order, then the rest in file order.
@@ -95,8 +168,10 @@ std::vector<std::string> SoundBank::makePlanned(const std::vector<std::string>& 
   };
   std::stable_sort(work.begin(), work.end(), [&rank](const Planned& a, const Planned& b) { return rank(a) < rank(b); });
   std::vector<std::pair<std::size_t, std::string>> failures;
-  for (const Planned& p : work)
-    if (std::string error = make(p); !error.empty()) failures.emplace_back(p.order, p.file + ": " + error);
+  for (const Planned& p : work) {
+    const bool keep = rest == Rest::WhenAsked && rank(p) == first.size();
+    if (std::string error = make(p, keep); !error.empty()) failures.emplace_back(p.order, p.file + ": " + error);
+  }
   std::sort(failures.begin(), failures.end());
   std::vector<std::string> errors;
   for (auto& [order, text] : failures) errors.push_back(std::move(text));
@@ -120,8 +195,14 @@ const SoundBank::Clip* SoundBank::clipOf(const PcmBuffer& pcm) const {
 
 const PcmBuffer* SoundBank::find(std::string_view name) const {
   auto it = clips_.find(name);
-  if (it == clips_.end() || it->second.state.load(std::memory_order_acquire) == ClipState::Failed) return nullptr;
-  return &it->second.pcm;
+  if (it == clips_.end()) return nullptr;
+  Clip& clip = it->second;
+  if (clip.step.load() != kMade) {
+    clip.asked.store(true);
+    if (clip.step.load() == kKept) makeKept(clip);
+  }
+  if (clip.state.load(std::memory_order_acquire) == ClipState::Failed) return nullptr;
+  return &clip.pcm;
 }
 
 SoundBank::ClipState SoundBank::state(const PcmBuffer& pcm) const {
@@ -134,6 +215,13 @@ std::string_view SoundBank::nameOf(const PcmBuffer* clip) const {
   for (const auto& [name, held] : clips_)
     if (&held.pcm == clip) return name;
   return {};
+}
+
+std::size_t SoundBank::samplesHeld() const {
+  std::size_t n = 0;
+  for (const auto& [name, clip] : clips_)
+    if (clip.state.load(std::memory_order_acquire) == ClipState::Made) n += clip.pcm.samples.size();
+  return n;
 }
 
 std::vector<std::string> SoundBank::names() const {

@@ -7,15 +7,22 @@
 // and asked for at once, then makePlanned (on one other thread) makes them one by one and
 // publishes each when its samples are complete. Until made(clip) says so, a clip's samples must
 // not be read; AudioDevice implementations that may meet such a clip (DeferredAudioDevice) wait.
+//
+// makePlanned can also make only the clips named first and check the others' recipes, keeping
+// each to be made the first time find() asks for it (on the asking thread, about a millisecond
+// for an effect): the game holds the sounds its scenes have played so far, not every one.
+// A long looping tune is held as a stream (synth.h, clipOf), made as it plays.
 #pragma once
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio/pcm.h"
+#include "platform/audio/synth.h"
 
 namespace ll {
 
@@ -35,12 +42,17 @@ class SoundBank {
   // Makes the planned clips, those named in `first` before the others, publishing each as it is
   // made (or marking it failed). Runs on one thread at a time; meanwhile other threads may read
   // the bank (find, state, made, nameOf, names) but nothing may change it. Errors as loadFolder.
-  std::vector<std::string> makePlanned(const std::vector<std::string>& first = {});
+  // With `rest` WhenAsked, only the clips in `first` are made; every other recipe is read and
+  // checked (its errors reported the same) and kept, and its clip made when find() asks for it.
+  enum class Rest { Made, WhenAsked };
+  std::vector<std::string> makePlanned(const std::vector<std::string>& first = {}, Rest rest = Rest::Made);
 
   // Adds or replaces one clip made from recipe text; returns the error, empty on success.
   std::string addRecipe(const std::string& name, std::string_view jsonText);
 
-  // The clip of that name, made or planned; nullptr when there is none or it failed.
+  // The clip of that name, made or planned; nullptr when there is none or it failed. A clip
+  // kept to be made when asked for is made now, on this thread (or by the thread making the
+  // planned ones, if that has not read its recipe yet).
   const PcmBuffer* find(std::string_view name) const;
   // Made: its samples may be read on any thread. A clip this bank does not hold counts as made
   // (its owner made it).
@@ -50,15 +62,20 @@ class SoundBank {
   std::string_view nameOf(const PcmBuffer* clip) const;
   std::vector<std::string> names() const;  // sorted; failed ones left out
   std::size_t size() const { return names().size(); }
-  void clear() {
-    clips_.clear();
-    planned_.clear();
-  }
+  // Samples the made clips hold (a streamed one holds none): what the bank costs in memory.
+  std::size_t samplesHeld() const;
+  void clear();
+  ~SoundBank();
 
  private:
+  // Where a clip is on its way to made; kMade and kFailed are final.
+  enum Step : unsigned char { kPlanned, kKept, kMaking, kMade, kFailed };
   struct Clip {
     PcmBuffer pcm;
     std::atomic<ClipState> state{ClipState::Waiting};  // stored after pcm is complete
+    std::atomic<unsigned char> step{kPlanned};
+    std::atomic<bool> asked{false};  // find() wanted it before it was made
+    std::unique_ptr<RecipeDef> recipe;  // checked, while kept to be made when asked for
   };
   struct Planned {
     std::string file;
@@ -66,10 +83,14 @@ class SoundBank {
     std::size_t order = 0;  // place in file name order, for the errors
   };
   const Clip* clipOf(const PcmBuffer& pcm) const;
-  // Makes one planned clip; the error text, empty on success.
-  std::string make(const Planned& p);
+  // Makes one planned clip (or with keep, reads and checks its recipe and keeps it); the error
+  // text, empty on success.
+  std::string make(const Planned& p, bool keep);
+  // Makes a kept clip if no other thread is making it; waits for nothing.
+  static void makeKept(Clip& clip);
 
-  std::map<std::string, Clip, std::less<>> clips_;  // node-based: addresses stay put
+  // Node-based: addresses stay put. Mutable: find() makes a kept clip when it is first asked for.
+  mutable std::map<std::string, Clip, std::less<>> clips_;
   std::vector<Planned> planned_;
 };
 

@@ -420,58 +420,93 @@ inline float noiseValue(std::uint32_t& s) {
   return static_cast<float>(xorshift(s)) * (2.0f / 4294967296.0f) - 1.0f;
 }
 
-void renderVoice(const VoiceDef& v, int sampleRate, bool loop, std::vector<float>& mix) {
-  const long long total = static_cast<long long>(mix.size());
-  const long long first = std::llround(static_cast<double>(v.start) * sampleRate);
-  const long long count = std::llround(static_cast<double>(v.duration) * sampleRate);
-  if (count <= 0 || total <= 0) return;
+// One voice as it sounds, a sample at a time: what each sample needs from those before it (the
+// phases, the glide, the filter, the noise) is kept here, so a voice can be stopped after any
+// sample and carried on later with the same result.
+class VoiceRun {
+ public:
+  VoiceRun(const VoiceDef& v, int sampleRate, long long count)
+      : env_(v),
+        dt_(1.0 / sampleRate),
+        glide_(std::pow(static_cast<double>(v.freqEnd) / v.freq, 1.0 / static_cast<double>(count))),
+        // Vibrato depth in semitones, as a linear frequency factor (accurate for the small depths used).
+        vibDepth_(v.vibrato.depth * (std::numbers::ln2 / 12.0)),
+        vibStep_(v.vibrato.rate * dt_),
+        lowpassAlpha_(v.lowpass > 0.0f ? static_cast<float>(1.0 - std::exp(-kTwoPi * v.lowpass * dt_)) : 1.0f),
+        volume_(v.volume),
+        noise_(v.wave == Waveform::Noise),
+        table_(v.wave == Waveform::Triangle     ? &tables().triangle
+               : v.wave == Waveform::SquareSoft ? &tables().squareSoft
+                                                : &tables().sine),
+        freq_(v.freq) {
+    rng_ = v.seed * 2654435761u + 0x9E3779B9u;
+    if (rng_ == 0) rng_ = 1;
+    noisePrev_ = noiseValue(rng_);
+    noiseNext_ = noiseValue(rng_);
+  }
 
-  const Envelope env(v);
-  const double dt = 1.0 / sampleRate;
-  const double glide = std::pow(static_cast<double>(v.freqEnd) / v.freq, 1.0 / static_cast<double>(count));
-  // Vibrato depth in semitones, as a linear frequency factor (accurate for the small depths used).
-  const double vibDepth = v.vibrato.depth * (std::numbers::ln2 / 12.0);
-  const double vibStep = v.vibrato.rate * dt;
-  const float lowpassAlpha =
-      v.lowpass > 0.0f ? static_cast<float>(1.0 - std::exp(-kTwoPi * v.lowpass * dt)) : 1.0f;
-
-  const WaveTables& t = tables();
-  const std::array<float, kTableSize + 1>* table =
-      v.wave == Waveform::Triangle ? &t.triangle : v.wave == Waveform::SquareSoft ? &t.squareSoft : &t.sine;
-
-  std::uint32_t rng = v.seed * 2654435761u + 0x9E3779B9u;
-  if (rng == 0) rng = 1;
-  float noisePrev = noiseValue(rng), noiseNext = noiseValue(rng);
-  double phase = 0.0, vibPhase = 0.0, freq = v.freq;
-  float filtered = 0.0f;
-
-  long long index = first % total;
-  if (!loop && first >= total) return;
-  for (long long k = 0; k < count; ++k) {
-    double f = freq;
-    if (vibDepth > 0.0) {
-      f *= 1.0 + vibDepth * lookup(t.sine, vibPhase);
-      vibPhase += vibStep;
-      if (vibPhase >= 1.0) vibPhase -= 1.0;
+  // The voice's next sample, enveloped and at its volume.
+  float next() {
+    double f = freq_;
+    if (vibDepth_ > 0.0) {
+      f *= 1.0 + vibDepth_ * lookup(tables().sine, vibPhase_);
+      vibPhase_ += vibStep_;
+      if (vibPhase_ >= 1.0) vibPhase_ -= 1.0;
     }
     float value;
-    if (v.wave == Waveform::Noise) {
+    if (noise_) {
       // Random values drawn f times a second and joined by straight lines: lower f, darker noise.
-      phase += f * dt;
-      while (phase >= 1.0) {
-        phase -= 1.0;
-        noisePrev = noiseNext;
-        noiseNext = noiseValue(rng);
+      phase_ += f * dt_;
+      while (phase_ >= 1.0) {
+        phase_ -= 1.0;
+        noisePrev_ = noiseNext_;
+        noiseNext_ = noiseValue(rng_);
       }
-      value = noisePrev + static_cast<float>(phase) * (noiseNext - noisePrev);
+      value = noisePrev_ + static_cast<float>(phase_) * (noiseNext_ - noisePrev_);
     } else {
-      value = lookup(*table, phase);
-      phase += f * dt;
-      if (phase >= 1.0) phase -= std::floor(phase);
+      value = lookup(*table_, phase_);
+      phase_ += f * dt_;
+      if (phase_ >= 1.0) phase_ -= std::floor(phase_);
     }
-    filtered += lowpassAlpha * (value - filtered);
-    mix[static_cast<std::size_t>(index)] += filtered * env.at(static_cast<float>(k * dt)) * v.volume;
-    freq *= glide;
+    filtered_ += lowpassAlpha_ * (value - filtered_);
+    const float out = filtered_ * env_.at(static_cast<float>(static_cast<double>(k_) * dt_)) * volume_;
+    freq_ *= glide_;
+    ++k_;
+    return out;
+  }
+
+ private:
+  Envelope env_;
+  double dt_, glide_, vibDepth_, vibStep_;
+  float lowpassAlpha_, volume_;
+  bool noise_;
+  const std::array<float, kTableSize + 1>* table_;
+  double phase_ = 0.0, vibPhase_ = 0.0, freq_;
+  float filtered_ = 0.0f, noisePrev_ = 0.0f, noiseNext_ = 0.0f;
+  std::uint32_t rng_ = 1;
+  long long k_ = 0;  // samples made so far
+};
+
+// Where a voice's samples fall in a clip of `total` samples.
+struct VoiceSpan {
+  long long first = 0;  // clip sample of its start, before any wrap
+  long long count = 0;  // its length in samples
+};
+
+VoiceSpan spanOf(const VoiceDef& v, int sampleRate) {
+  return {std::llround(static_cast<double>(v.start) * sampleRate),
+          std::llround(static_cast<double>(v.duration) * sampleRate)};
+}
+
+void renderVoice(const VoiceDef& v, int sampleRate, bool loop, std::vector<float>& mix) {
+  const long long total = static_cast<long long>(mix.size());
+  const VoiceSpan span = spanOf(v, sampleRate);
+  if (span.count <= 0 || total <= 0) return;
+  long long index = span.first % total;
+  if (!loop && span.first >= total) return;
+  VoiceRun run(v, sampleRate, span.count);
+  for (long long k = 0; k < span.count; ++k) {
+    mix[static_cast<std::size_t>(index)] += run.next();
     if (++index >= total) {
       if (!loop) return;
       index = 0;  // a looping clip carries the tail of a note over to its start
@@ -487,6 +522,8 @@ inline float softLimit(float x) {
   const float y = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
   return x < 0.0f ? -y : y;
 }
+
+inline std::int16_t toSample(float x) { return static_cast<std::int16_t>(std::lrint(x * 32767.0f)); }
 
 }  // namespace
 
@@ -519,13 +556,17 @@ RecipeResult parseRecipe(const nlohmann::json& recipe) {
   return result;
 }
 
-PcmBuffer render(const RecipeDef& recipe) {
-  PcmBuffer pcm;
-  pcm.sampleRate = recipe.sampleRate;
+std::size_t clipFrames(const RecipeDef& recipe) {
   float end = recipe.length;
   if (end <= 0.0f)
     for (const VoiceDef& v : recipe.voices) end = std::max(end, v.start + v.duration);
-  const std::size_t total = static_cast<std::size_t>(std::llround(static_cast<double>(end) * recipe.sampleRate));
+  return static_cast<std::size_t>(std::llround(static_cast<double>(end) * recipe.sampleRate));
+}
+
+PcmBuffer render(const RecipeDef& recipe) {
+  PcmBuffer pcm;
+  pcm.sampleRate = recipe.sampleRate;
+  const std::size_t total = clipFrames(recipe);
   if (total == 0) return pcm;
 
   std::vector<float> mix(total, 0.0f);
@@ -542,8 +583,161 @@ PcmBuffer render(const RecipeDef& recipe) {
     }
   }
   pcm.samples.resize(total);
-  for (std::size_t i = 0; i < total; ++i)
-    pcm.samples[i] = static_cast<std::int16_t>(std::lrint(mix[i] * 32767.0f));
+  for (std::size_t i = 0; i < total; ++i) pcm.samples[i] = toSample(mix[i]);
+  return pcm;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streaming: a looping recipe made a piece at a time.
+//
+// Every voice is cut at the clip's end into pieces, one a pass of the clip: the note from its
+// start, then each wrap of its tail to the clip's start. The plan holds every piece with the
+// voice's run as it is where the piece begins, in the order the pieces begin; a cursor carries
+// the pieces under way. Each sample adds the voices in recipe order and a voice's pieces in
+// order, as render() does, so the sums, and the samples, are the same bit for bit.
+
+namespace {
+
+class SynthStream;
+
+class SynthCursor final : public PcmCursor {
+ public:
+  explicit SynthCursor(std::shared_ptr<const SynthStream> stream);
+  void restart() override;
+  void read(std::int16_t* out, std::size_t count) override;
+
+ private:
+  struct Running {
+    std::size_t piece;  // in the plan
+    VoiceRun run;
+  };
+  std::shared_ptr<const SynthStream> stream_;
+  std::size_t pos_ = 0;        // clip sample made next
+  std::size_t nextPiece_ = 0;  // the first piece not begun
+  std::vector<Running> running_;  // in voice order, then wrap order; room made for the most at once
+  std::vector<float> mix_;
+};
+
+class SynthStream final : public PcmStream, public std::enable_shared_from_this<SynthStream> {
+ public:
+  // Samples a cursor makes at a time.
+  static constexpr std::size_t kChunk = 512;
+
+  struct Piece {
+    std::size_t voice = 0, lap = 0;  // the order its samples are added in
+    std::size_t from = 0, to = 0;    // clip samples [from, to)
+    VoiceRun run;                    // as it is at `from`
+    bool before(const Piece& o) const { return voice != o.voice ? voice < o.voice : lap < o.lap; }
+  };
+
+  explicit SynthStream(const RecipeDef& recipe) : total_(clipFrames(recipe)), gain_(recipe.gain) {
+    const long long total = static_cast<long long>(total_);
+    std::size_t count = 0;  // pieces, so the plan is made at its size
+    for (const VoiceDef& v : recipe.voices) {
+      const VoiceSpan span = spanOf(v, recipe.sampleRate);
+      if (span.count <= 0 || total <= 0) continue;
+      const long long past = span.count - (total - span.first % total);  // samples wrapped round
+      count += 1 + static_cast<std::size_t>(past > 0 ? (past + total - 1) / total : 0);
+    }
+    pieces_.reserve(count);
+    for (std::size_t vi = 0; vi < recipe.voices.size(); ++vi) {
+      const VoiceDef& v = recipe.voices[vi];
+      const VoiceSpan span = spanOf(v, recipe.sampleRate);
+      if (span.count <= 0 || total <= 0) continue;
+      VoiceRun run(v, recipe.sampleRate, span.count);
+      long long at = span.first % total, done = 0;
+      for (std::size_t lap = 0; done < span.count; ++lap) {
+        const long long n = std::min(span.count - done, total - at);
+        pieces_.push_back({vi, lap, static_cast<std::size_t>(at), static_cast<std::size_t>(at + n), run});
+        done += n;
+        if (done < span.count)
+          for (long long k = 0; k < n; ++k) (void)run.next();  // on to where its tail wraps
+        at = 0;
+      }
+    }
+    std::stable_sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) {
+      return a.from != b.from ? a.from < b.from : a.before(b);
+    });
+    // The most pieces a read of up to kChunk samples can have under way at once.
+    std::vector<std::pair<std::size_t, int>> edges;
+    edges.reserve(2 * pieces_.size());
+    for (const Piece& p : pieces_) {
+      edges.emplace_back(p.from > kChunk ? p.from - kChunk : 0, 1);
+      edges.emplace_back(p.to, -1);
+    }
+    std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    int now = 0;
+    for (const auto& [at, step] : edges) mostAtOnce_ = std::max(mostAtOnce_, static_cast<std::size_t>(now += step));
+  }
+
+  std::size_t frames() const override { return total_; }
+  std::unique_ptr<PcmCursor> cursor() const override { return std::make_unique<SynthCursor>(shared_from_this()); }
+
+  const std::vector<Piece>& pieces() const { return pieces_; }
+  std::size_t mostAtOnce() const { return mostAtOnce_; }
+  float gain() const { return gain_; }
+
+ private:
+  std::size_t total_;
+  float gain_;
+  std::vector<Piece> pieces_;
+  std::size_t mostAtOnce_ = 0;
+};
+
+SynthCursor::SynthCursor(std::shared_ptr<const SynthStream> stream) : stream_(std::move(stream)) {
+  running_.reserve(stream_->mostAtOnce());
+  mix_.resize(SynthStream::kChunk);
+}
+
+void SynthCursor::restart() {
+  pos_ = 0;
+  nextPiece_ = 0;
+  running_.clear();  // keeps its room
+}
+
+void SynthCursor::read(std::int16_t* out, std::size_t count) {
+  const std::vector<SynthStream::Piece>& pieces = stream_->pieces();
+  const std::size_t total = stream_->frames();
+  while (count > 0) {
+    if (pos_ >= total) restart();
+    const std::size_t n = std::min({count, SynthStream::kChunk, total - pos_});
+    const std::size_t end = pos_ + n;
+    // Pieces that begin in this chunk join in their order of addition.
+    for (; nextPiece_ < pieces.size() && pieces[nextPiece_].from < end; ++nextPiece_) {
+      const SynthStream::Piece& p = pieces[nextPiece_];
+      auto at = std::find_if(running_.begin(), running_.end(),
+                             [&](const Running& r) { return p.before(pieces[r.piece]); });
+      running_.insert(at, Running{nextPiece_, p.run});  // within the room reserved
+    }
+    std::fill(mix_.begin(), mix_.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+    for (Running& r : running_) {
+      const SynthStream::Piece& p = pieces[r.piece];
+      const std::size_t to = std::min(end, p.to);
+      for (std::size_t i = std::max(pos_, p.from); i < to; ++i) mix_[i - pos_] += r.run.next();
+    }
+    std::erase_if(running_, [&](const Running& r) { return pieces[r.piece].to <= end; });
+    for (std::size_t i = 0; i < n; ++i) out[i] = toSample(softLimit(mix_[i] * stream_->gain()));
+    out += n;
+    count -= n;
+    pos_ = end;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const PcmStream> stream(const RecipeDef& recipe) {
+  if (!recipe.loop || clipFrames(recipe) == 0) return nullptr;
+  return std::make_shared<SynthStream>(recipe);
+}
+
+PcmBuffer clipOf(const RecipeDef& recipe) {
+  if (!recipe.loop || static_cast<double>(clipFrames(recipe)) < kStreamedLoopSeconds * recipe.sampleRate)
+    return render(recipe);
+  PcmBuffer pcm;
+  pcm.sampleRate = recipe.sampleRate;
+  pcm.stream = stream(recipe);
   return pcm;
 }
 

@@ -1,9 +1,11 @@
 // The synthesiser: turns a sound recipe (JSON data: voices and note tracks) into a PcmBuffer.
-// Every sound and tune of the game is made here at start-up; no recorded audio is shipped.
+// Every sound and tune of the game is made here; no recorded audio is shipped. A long looping
+// tune is not made whole but as it plays (stream(), clipOf()), the same samples a piece at a time.
 // Bad recipes come back as an error naming the field and what was expected; nothing throws.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,8 +65,18 @@ inline constexpr float kSynthCeiling = 0.98f;
 // Fade applied to both ends of a clip that does not loop, so it starts and stops without a click.
 inline constexpr float kSynthEdgeFadeSeconds = 0.004f;
 
+// Looping clips at least this long are made as they play instead of held whole.
+inline constexpr float kStreamedLoopSeconds = 10.0f;
+
 RecipeResult parseRecipe(const nlohmann::json& recipe);
+// The whole clip, and its length in samples.
 PcmBuffer render(const RecipeDef& recipe);
+std::size_t clipFrames(const RecipeDef& recipe);
+// A looping recipe's clip made as it is read, sample for sample what render() makes, its plan
+// a few hundred bytes a note; nullptr for a recipe that does not loop or makes no samples.
+std::shared_ptr<const PcmStream> stream(const RecipeDef& recipe);
+// The clip as the game holds it: a stream for a loop of kStreamedLoopSeconds or more, else whole.
+PcmBuffer clipOf(const RecipeDef& recipe);
 
 SynthResult synthesize(const nlohmann::json& recipe);
 SynthResult synthesizeText(std::string_view jsonText);  // also reports JSON syntax errors

@@ -4,6 +4,7 @@
 // a pass only blanks its slot, so the pass can go on; the blanks are swept afterwards.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ll::detail {
@@ -17,11 +18,13 @@ class LiveSet {
   void add(T& item) {
     item.liveSlot_ = items_.size();
     items_.push_back(&item);
+    ++changes_;
   }
 
   void remove(T& item) {
     const std::size_t slot = item.liveSlot_;
     if (slot >= items_.size() || items_[slot] != &item) return;
+    ++changes_;
     if (passes_ > 0) {
       items_[slot] = nullptr;
       dirty_ = true;
@@ -48,6 +51,10 @@ class LiveSet {
     return item.liveSlot_ < items_.size() && items_[item.liveSlot_] == &item;
   }
 
+  // Moves with every member that joins or leaves (and so with every change of the pass order):
+  // what a user keeps of the members is good while it stays the same.
+  std::uint64_t changes() const { return changes_; }
+
   std::size_t size() const {
     std::size_t n = 0;
     for (T* t : items_) n += t != nullptr;
@@ -68,6 +75,7 @@ class LiveSet {
   }
 
   std::vector<T*> items_;
+  std::uint64_t changes_ = 0;
   int passes_ = 0;  // passes under way (a pass may start another)
   bool dirty_ = false;
 };

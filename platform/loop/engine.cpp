@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/base/warm_list.h"
 #include "platform/log/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/component_readers.h"
@@ -304,6 +305,10 @@ void Engine::runStages(FrameStage s, float dt) {
 }
 
 void Engine::frame(double realDt) {
+  // Each script is visited several times a frame (starts, fixed steps, updates, drawing), the
+  // first time after the last frame's drawing has left none of them in the caches: asked for
+  // all at once here, the first visit does not wait on each in turn.
+  for (const Behaviour* b : behaviours_) detail::warmNow(b, sizeof(Behaviour));
   time_.beginFrame(realDt);
   setRoutineClocks({time_.gameTime(), time_.realTime(), time_.frame()});
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/live_set.h"
+#include "platform/base/warm_list.h"
 #include "platform/log/log.h"
 #include "platform/loop/run_state.h"
 #include "platform/loop/world.h"
@@ -19,6 +20,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene_edits.h"
 
 namespace ll {
 
@@ -74,14 +76,17 @@ bool placeable(const WorldTransform& w) {
          std::isfinite(w.rotation.z);
 }
 
-BoxShape shapeIn(const BoxCollider& c, const WorldTransform& bw) {
-  const WorldTransform cw = c.object().world();
+// The collider's box in the frame of its body, with cw its object's world transform and bw the
+// body's.
+BoxShape shapeIn(const BoxCollider& c, const WorldTransform& cw, const WorldTransform& bw) {
   const Vec3 centre = cw.apply({c.offset.x, c.offset.y, 0});
   const float a = -bw.rotation.z * kDegToRad;
+  // An unturned body (most are) needs no calls: cos 0 is 1, sin of a zero that zero.
+  const float cosA = a == 0 ? 1.0f : std::cos(a), sinA = a == 0 ? a : std::sin(a);
   const float dx = centre.x - bw.position.x, dy = centre.y - bw.position.y;
   BoxShape s;
-  s.cx = std::cos(a) * dx - std::sin(a) * dy;
-  s.cy = std::sin(a) * dx + std::cos(a) * dy;
+  s.cx = cosA * dx - sinA * dy;
+  s.cy = sinA * dx + cosA * dy;
   s.angle = (cw.rotation.z - bw.rotation.z) * kDegToRad;
   s.hx = std::max(std::fabs(c.size.x * cw.scale.x) * 0.5f, kMinHalfExtent);
   s.hy = std::max(std::fabs(c.size.y * cw.scale.y) * 0.5f, kMinHalfExtent);
@@ -131,12 +136,31 @@ struct PhysicsWorld::Impl {
     BoxShape shape;
     bool seen = false;
   };
-  // A collider taking part in this step, in the order the colliders came on.
+  // A collider taking part in this step, in the order the colliders came on, with what a step
+  // reads of it while the kept picture holds (below).
   struct LiveCollider {
     Ref<BoxCollider> collider;
     b2Fixture* fixture = nullptr;
     bool sensor = false;
     bool moving = false;  // on a dynamic or kinematic body
+    BoxCollider* box = nullptr;
+    RigidBody* rb = nullptr;     // its owning body, or null for its own static one
+    Fixture* entry = nullptr;    // its entry in `fixtures`
+    std::uint32_t slot = 0;      // its body's in `pool`
+    bool onBodyObject = false;   // on the body's own object (so one world transform serves both)
+    BoxShape shape;              // as its fixture has it
+    BoxShape now;                // this step's, while the kept picture is checked
+  };
+  // A collider left out for a box or placement Box2D cannot take, with its body's object.
+  struct Skipped {
+    BoxCollider* box;
+    GameObject* bodyObject;
+  };
+  // A Box2D body in the order of `bodies`, with its object and rigid body.
+  struct KeptBody {
+    std::uint32_t slot;
+    GameObject* object;
+    RigidBody* rb;  // null for a collider's static body
   };
   struct Contact {
     Ref<BoxCollider> a, b;
@@ -150,7 +174,10 @@ struct PhysicsWorld::Impl {
   explicit Impl(Vec2 g) : world(b2Vec2(g.x, g.y)) { world.SetAllowSleeping(false); }
 
   b2World world;
-  std::unordered_map<std::uint64_t, Body> bodies;
+  // The bodies by key, each in its slot of `pool` (one array: a step reads them in a row).
+  std::unordered_map<std::uint64_t, std::uint32_t> bodies;
+  std::vector<Body> pool;
+  std::vector<std::uint32_t> freeSlots;
   std::unordered_map<std::uint64_t, Fixture> fixtures;
   std::vector<Ref<RigidBody>> live;  // rigid bodies that went live, in that order
   std::unordered_set<std::uint64_t> liveKeys;
@@ -164,6 +191,21 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> nowScratch, keptScratch;
   std::vector<PairKey> nowKeys, oldKeys;  // sorted
   std::vector<Event> delivering;
+  // Each live rigid body's slot in `pool` (-1 while it has no Box2D body), as of the last sync.
+  std::vector<std::int64_t> liveSlots;
+  std::uint64_t liveChanges = 0;  // moves when `live` gains or loses a body
+
+  // The kept picture: what the last full sync found, good while no scene was edited, no collider
+  // came on or went off and no rigid body went live or left since. While it holds, a step that
+  // finds every collider's box as its fixture has it and every body within reach makes the same
+  // Box2D calls as a full sync, from these arrays alone: no hash map, no handle, no walk up the
+  // tree for owners or activity.
+  bool kept = false;
+  std::uint64_t keptEdits = 0, keptColliderChanges = 0, keptLiveChanges = 0;
+  std::vector<KeptBody> keptBodies;      // in the order of `bodies`
+  std::vector<Skipped> skipped;          // colliders the last full sync left out
+  std::vector<WorldTransform> bodyWorld;  // per slot of `pool`, this step's
+  detail::WarmList warm;                  // what a step reads of them: objects, components, Box2D's
 
   void pruneLive() {
     std::size_t w = 0;
@@ -172,24 +214,32 @@ struct PhysicsWorld::Impl {
       if (rb && rb->isActiveAndEnabled()) live[w++] = live[i];
       else liveKeys.erase(keyOf(live[i].handle()));
     }
+    if (w != live.size()) ++liveChanges;
     live.resize(w);
   }
 
-  void destroyBody(std::unordered_map<std::uint64_t, Body>::iterator it) {
+  void destroyBody(std::unordered_map<std::uint64_t, std::uint32_t>::iterator it) {
     for (auto f = fixtures.begin(); f != fixtures.end();)
       f = f->second.bodyKey == it->first ? fixtures.erase(f) : std::next(f);
-    world.DestroyBody(it->second.body);
+    world.DestroyBody(pool[it->second].body);
+    pool[it->second] = Body{};
+    freeSlots.push_back(it->second);
     bodies.erase(it);
   }
 
   void clearAll() {
-    for (auto& [k, b] : bodies) world.DestroyBody(b.body);
+    for (auto& [k, slot] : bodies) world.DestroyBody(pool[slot].body);
     bodies.clear();
+    pool.clear();
+    freeSlots.clear();
     fixtures.clear();
     colliders.clear();
+    kept = false;
   }
 
-  Body& bodyFor(std::uint64_t key, GameObject& obj, RigidBody* rb) {
+  // The slot of the key's body, made if it has none. A new body may move the pool: take
+  // references into it only after the last call.
+  std::uint32_t bodyFor(std::uint64_t key, GameObject& obj, RigidBody* rb) {
     auto it = bodies.find(key);
     if (it == bodies.end()) {
       const WorldTransform w = obj.world();
@@ -209,9 +259,18 @@ struct PhysicsWorld::Impl {
       b.rb = Ref<RigidBody>(rb);
       b.pos = {w.position.x, w.position.y};
       b.angleDeg = w.rotation.z;
-      it = bodies.emplace(key, std::move(b)).first;
+      std::uint32_t slot;
+      if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+        pool[slot] = std::move(b);
+      } else {
+        slot = static_cast<std::uint32_t>(pool.size());
+        pool.push_back(std::move(b));
+      }
+      it = bodies.emplace(key, slot).first;
     }
-    it->second.seen = true;
+    pool[it->second].seen = true;
     return it->second;
   }
 
@@ -262,6 +321,7 @@ struct PhysicsWorld::Impl {
 
   void gatherColliders() {
     colliders.clear();
+    skipped.clear();
     gatherOwners();
     BoxCollider::live().forEach([&](BoxCollider& collider) {
       BoxCollider* c = &collider;
@@ -271,45 +331,55 @@ struct PhysicsWorld::Impl {
       const std::uint64_t bodyKey = keyOf(rb ? rb->handle() : c->handle());
       GameObject& bodyObject = rb ? rb->object() : o;
       const WorldTransform bw = bodyObject.world();
-      const BoxShape shape = shapeIn(*c, bw);
+      const BoxShape shape = shapeIn(*c, &bodyObject == &o ? bw : o.world(), bw);
       const std::uint64_t ck = keyOf(c->handle());
       if (!solvable(shape) || !placeable(bw)) {
         if (warned.insert(ck).second)
           log::warning("box collider on \"" + log::printable(o.name(), 60) +
                        "\" left out of physics: its size or placement is not finite or too far out to solve");
+        skipped.push_back({c, &bodyObject});
         return;
       }
-      Body& body = bodyFor(bodyKey, bodyObject, rb);
+      const std::uint32_t slot = bodyFor(bodyKey, bodyObject, rb);
       Fixture& f = fixtures[ck];
       if (f.fixture && (f.bodyKey != bodyKey || !(f.shape == shape))) {
-        if (auto old = bodies.find(f.bodyKey); old != bodies.end()) {
-          old->second.body->DestroyFixture(f.fixture);
-          old->second.shapesChanged = true;
-        }
+        if (auto old = bodies.find(f.bodyKey); old != bodies.end()) dropFixture(f, pool[old->second]);
         f.fixture = nullptr;
       }
-      if (!f.fixture) {
-        b2PolygonShape box;
-        box.SetAsBox(shape.hx, shape.hy, b2Vec2(shape.cx, shape.cy), shape.angle);
-        b2FixtureDef def;
-        def.shape = &box;
-        def.isSensor = shape.sensor;
-        def.density = shape.sensor ? 0.0f : 1.0f;  // triggers add no mass
-        def.friction = kFriction;
-        f.fixture = body.body->CreateFixture(&def);
-        f.bodyKey = bodyKey;
-        f.shape = shape;
-        body.shapesChanged = true;
-      }
+      if (!f.fixture) makeFixture(f, pool[slot], bodyKey, shape);
       f.seen = true;
       f.fixture->GetUserData().pointer = colliders.size() + 1;
       const bool moving = rb && rb->bodyType != BodyType::Static;
-      colliders.push_back({Ref<BoxCollider>(c), f.fixture, shape.sensor, moving});
+      colliders.push_back({Ref<BoxCollider>(c), f.fixture, shape.sensor, moving, c, rb, &f, slot, &bodyObject == &o, shape});
     });
   }
 
+  static void dropFixture(Fixture& f, Body& from) {
+    from.body->DestroyFixture(f.fixture);
+    from.shapesChanged = true;
+    f.fixture = nullptr;
+  }
+
+  static void makeFixture(Fixture& f, Body& body, std::uint64_t bodyKey, const BoxShape& shape) {
+    b2PolygonShape box;
+    box.SetAsBox(shape.hx, shape.hy, b2Vec2(shape.cx, shape.cy), shape.angle);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.isSensor = shape.sensor;
+    def.density = shape.sensor ? 0.0f : 1.0f;  // triggers add no mass
+    def.friction = kFriction;
+    f.fixture = body.body->CreateFixture(&def);
+    f.bodyKey = bodyKey;
+    f.shape = shape;
+    body.shapesChanged = true;
+  }
+
   void sync() {
-    for (auto& [k, b] : bodies) b.seen = false;
+    if (keptHolds()) {
+      warm.warm();
+      if (syncKept()) return;
+    }
+    for (auto& [k, slot] : bodies) pool[slot].seen = false;
     for (auto& [k, f] : fixtures) f.seen = false;
     // A body whose object went out of reach is dropped (and made again once it is back).
     for (const Ref<RigidBody>& r : live)
@@ -322,46 +392,131 @@ struct PhysicsWorld::Impl {
         continue;
       }
       if (auto b = bodies.find(it->second.bodyKey); b != bodies.end()) {
-        b->second.body->DestroyFixture(it->second.fixture);
-        b->second.shapesChanged = true;
+        pool[b->second].body->DestroyFixture(it->second.fixture);
+        pool[b->second].shapesChanged = true;
       }
       it = fixtures.erase(it);
     }
     for (auto it = bodies.begin(); it != bodies.end();) {
       auto next = std::next(it);
-      if (!it->second.seen) destroyBody(it);
+      if (!pool[it->second].seen) destroyBody(it);
       it = next;
     }
     // Settings and placements the scene changed since the last step.
-    for (auto& [k, b] : bodies) {
-      GameObject* o = b.object.get();
-      if (!o) continue;
-      if (RigidBody* rb = b.rb.get()) {
-        const b2BodyType type = toBox2d(rb->bodyType);
-        if (b.body->GetType() != type) {
-          b.body->SetType(type);
-          b.shapesChanged = true;
-        }
-        if (b.body->IsFixedRotation() != rb->fixedRotation) {
-          b.body->SetFixedRotation(rb->fixedRotation);
-          b.shapesChanged = true;
-        }
-        b.body->SetLinearDamping(damping(rb->linearDrag));
-        b.body->SetAngularDamping(damping(rb->angularDrag));
-        b.body->SetGravityScale(gravityScaleOf(rb->gravityScale));
-        if (type == b2_dynamicBody && (b.shapesChanged || b.massGiven != rb->mass)) {
-          giveMass(*b.body, rb->mass);
-          b.massGiven = rb->mass;
-        }
+    for (auto& [k, slot] : bodies) {
+      Body& b = pool[slot];
+      if (GameObject* o = b.object.get()) update(b, b.rb.get(), o->world());
+    }
+    keep();
+  }
+
+  // A body's settings and placement as the scene has them now, w being its object's world
+  // transform.
+  static void update(Body& b, RigidBody* rb, const WorldTransform& w) {
+    if (rb) {
+      const b2BodyType type = toBox2d(rb->bodyType);
+      if (b.body->GetType() != type) {
+        b.body->SetType(type);
+        b.shapesChanged = true;
       }
-      b.shapesChanged = false;
-      const WorldTransform w = o->world();
-      if (w.position.x != b.pos.x || w.position.y != b.pos.y || w.rotation.z != b.angleDeg) {
-        b.body->SetTransform(b2Vec2(w.position.x, w.position.y), w.rotation.z * kDegToRad);
-        b.pos = {w.position.x, w.position.y};
-        b.angleDeg = w.rotation.z;
+      if (b.body->IsFixedRotation() != rb->fixedRotation) {
+        b.body->SetFixedRotation(rb->fixedRotation);
+        b.shapesChanged = true;
+      }
+      b.body->SetLinearDamping(damping(rb->linearDrag));
+      b.body->SetAngularDamping(damping(rb->angularDrag));
+      b.body->SetGravityScale(gravityScaleOf(rb->gravityScale));
+      if (type == b2_dynamicBody && (b.shapesChanged || b.massGiven != rb->mass)) {
+        giveMass(*b.body, rb->mass);
+        b.massGiven = rb->mass;
       }
     }
+    b.shapesChanged = false;
+    if (w.position.x != b.pos.x || w.position.y != b.pos.y || w.rotation.z != b.angleDeg) {
+      b.body->SetTransform(b2Vec2(w.position.x, w.position.y), w.rotation.z * kDegToRad);
+      b.pos = {w.position.x, w.position.y};
+      b.angleDeg = w.rotation.z;
+    }
+  }
+
+  bool keptHolds() const {
+    return kept && keptEdits == detail::sceneEdits() && keptColliderChanges == BoxCollider::live().changes() &&
+           keptLiveChanges == liveChanges;
+  }
+
+  // After a full sync: the kept picture of what it found, and each live body's slot.
+  void keep() {
+    kept = true;
+    keptEdits = detail::sceneEdits();
+    keptColliderChanges = BoxCollider::live().changes();
+    keptLiveChanges = liveChanges;
+    keptBodies.clear();
+    for (auto& [k, slot] : bodies) {
+      const Body& b = pool[slot];
+      GameObject* o = b.object.get();
+      if (!o) kept = false;  // gone since (cannot happen without an edit; never trusted)
+      keptBodies.push_back({slot, o, b.rb.get()});
+    }
+    bodyWorld.resize(pool.size());
+    liveSlots.clear();
+    for (const Ref<RigidBody>& r : live) {
+      auto it = bodies.find(keyOf(r.handle()));
+      liveSlots.push_back(it == bodies.end() ? -1 : static_cast<std::int64_t>(it->second));
+    }
+    warm.clear();
+    auto addObject = [&](const GameObject* o) {
+      for (; o; o = o->parent()) warm.add(o);
+    };
+    for (const KeptBody& k : keptBodies) {
+      addObject(k.object);
+      warm.add(k.rb);
+      warm.add(pool[k.slot].body);
+    }
+    for (const LiveCollider& c : colliders) {
+      warm.add(c.box);
+      addObject(c.box->ownerPtr());
+      warm.add(c.fixture);
+      warm.add(&c.fixture->GetAABB(0));
+    }
+    warm.seal();
+  }
+
+  // A full sync's work from the kept picture, when the scene only moved: the same Box2D calls in
+  // the same order. A box whose size or place on its body changed (a turned child's box moves by
+  // a rounding step as its body moves) gets its fixture made again, as a full sync does it. False,
+  // having changed nothing, when a full sync would add or drop something: a body gone out of
+  // reach, a box Box2D cannot take, a left-out collider now fit.
+  bool syncKept() {
+    for (const KeptBody& k : keptBodies) {
+      bodyWorld[k.slot] = k.object->world();
+      if (!placeable(bodyWorld[k.slot])) return false;
+    }
+    bool remake = false;
+    for (LiveCollider& c : colliders) {
+      const WorldTransform& bw = bodyWorld[c.slot];
+      c.now = shapeIn(*c.box, c.onBodyObject ? bw : c.box->object().world(), bw);
+      if (!solvable(c.now)) return false;
+      remake |= !(c.now == c.shape);
+    }
+    for (const Skipped& s : skipped) {
+      const WorldTransform bw = s.bodyObject->world();
+      const GameObject& o = s.box->object();
+      if (solvable(shapeIn(*s.box, &o == s.bodyObject ? bw : o.world(), bw)) && placeable(bw)) return false;
+    }
+    for (std::size_t i = 0; remake && i < colliders.size(); ++i) {
+      LiveCollider& c = colliders[i];
+      if (c.now == c.shape) continue;
+      Body& body = pool[c.slot];
+      dropFixture(*c.entry, body);
+      makeFixture(*c.entry, body, c.entry->bodyKey, c.now);
+      c.entry->fixture->GetUserData().pointer = i + 1;
+      c.fixture = c.entry->fixture;
+      c.shape = c.now;
+      c.sensor = c.now.sensor;
+    }
+    for (LiveCollider& c : colliders) c.moving = c.rb && c.rb->bodyType != BodyType::Static;
+    for (const KeptBody& k : keptBodies) update(pool[k.slot], k.rb, bodyWorld[k.slot]);
+    return true;
   }
 
   // Box2D's mass comes from the shapes' areas; scale it to the body's mass, keeping the
@@ -386,14 +541,14 @@ struct PhysicsWorld::Impl {
   }
 
   void applyInputs() {
-    for (const Ref<RigidBody>& r : live) {
-      auto it = bodies.find(keyOf(r.handle()));
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      RigidBody& rb = *live[i];
       Vec2 force, impulse;
       bool velocitySet = false;
-      PhysicsWorld::takeInputs(*r, force, impulse, velocitySet);
-      if (it == bodies.end()) continue;
-      Body& b = it->second;
-      if (velocitySet && finite(r->velocity())) b.body->SetLinearVelocity(b2Vec2(r->velocity().x, r->velocity().y));
+      PhysicsWorld::takeInputs(rb, force, impulse, velocitySet);
+      if (liveSlots[i] < 0) continue;
+      Body& b = pool[static_cast<std::size_t>(liveSlots[i])];
+      if (velocitySet && finite(rb.velocity())) b.body->SetLinearVelocity(b2Vec2(rb.velocity().x, rb.velocity().y));
       if (b.body->GetType() != b2_dynamicBody) continue;
       if ((impulse.x != 0 || impulse.y != 0) && finite(impulse))
         b.body->ApplyLinearImpulseToCenter(b2Vec2(impulse.x, impulse.y), true);
@@ -402,19 +557,18 @@ struct PhysicsWorld::Impl {
   }
 
   void writeBack() {
-    for (const Ref<RigidBody>& r : live) {
-      auto it = bodies.find(keyOf(r.handle()));
-      if (it == bodies.end()) continue;
-      Body& b = it->second;
-      GameObject* o = b.object.get();
-      if (!o) continue;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+      if (liveSlots[i] < 0) continue;
+      RigidBody& rb = *live[i];
+      Body& b = pool[static_cast<std::size_t>(liveSlots[i])];
+      GameObject* o = &rb.object();  // the body's object
       if (b.body->GetType() == b2_staticBody) {
-        PhysicsWorld::storeVelocity(*r, {});
+        PhysicsWorld::storeVelocity(rb, {});
         continue;
       }
       const b2Vec2 p = b.body->GetPosition();
       o->setPosition({p.x, p.y, o->position().z});
-      if (!r->fixedRotation) {
+      if (!rb.fixedRotation) {
         const Vec3 rot = o->rotation();
         o->setRotation({rot.x, rot.y, b.body->GetAngle() * kRadToDeg});
       }
@@ -422,7 +576,7 @@ struct PhysicsWorld::Impl {
       b.pos = {w.position.x, w.position.y};
       b.angleDeg = w.rotation.z;
       const b2Vec2 v = b.body->GetLinearVelocity();
-      PhysicsWorld::storeVelocity(*r, {v.x, v.y});
+      PhysicsWorld::storeVelocity(rb, {v.x, v.y});
     }
   }
 
@@ -562,7 +716,10 @@ void PhysicsWorld::install() {
 
 void PhysicsWorld::bodyWentLive(RigidBody& body) {
   install();
-  if (impl_->liveKeys.insert(keyOf(body.handle())).second) impl_->live.push_back(Ref<RigidBody>(&body));
+  if (impl_->liveKeys.insert(keyOf(body.handle())).second) {
+    impl_->live.push_back(Ref<RigidBody>(&body));
+    ++impl_->liveChanges;
+  }
 }
 
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }

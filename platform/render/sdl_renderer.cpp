@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/log/log.h"
 #include "platform/loop/immediate_draw.h"
@@ -34,7 +35,12 @@ bool drawable(const SDL_FRect& r) {
          r.h <= kMaxPixels;  // false for NaN too
 }
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// std::lround of the 0 ... 255 value, without the call: for a float of 0 or more, adding a half
+// in double is exact, so the truncation rounds halves up as lround does. NaN gives 0, as there.
+Uint8 channel(float v) {
+  const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+  return x >= 0 ? static_cast<Uint8>(static_cast<int>(static_cast<double>(x) + 0.5)) : 0;
+}
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
 // The camera as drawn in this frame: where its Interpolate puts it between two fixed steps
@@ -60,13 +66,21 @@ SDL_Rect roundRect(const Viewport& v) {
 }  // namespace
 
 struct SdlRenderer::Frame {
+  Frame(const Camera* c, float outputW, float outputH)
+      : cam(c), w(outputW), h(outputH), camPos(c->object().position()), vp(c->viewport(outputW, outputH)),
+        viewPpu(vp.h / (2 * c->halfHeight)) {}
   const Camera* cam;
-  float w, h;    // output pixels
-  float ppu;     // output pixels per unit
+  float w, h;       // output pixels
+  float ppu = 0;    // output pixels per unit
+  // What Camera::worldToScreen and viewToScreen read of the camera, taken once a frame; the
+  // two below are theirs, step for step.
+  Vec3 camPos;
+  Viewport vp;
+  float viewPpu;
   // World units to output pixels (y down).
-  Vec2 world(Vec3 p) const { return cam->worldToScreen(p, w, h); }
+  Vec2 world(Vec3 p) const { return view({p.x - camPos.x, p.y - camPos.y}); }
   // View units (screen-fixed UI) to output pixels.
-  Vec2 view(Vec2 p) const { return cam->viewToScreen(p, w, h); }
+  Vec2 view(Vec2 p) const { return {vp.x + vp.w * 0.5f + p.x * viewPpu, vp.y + vp.h * 0.5f - p.y * viewPpu}; }
 };
 
 SdlRendererBuild SdlRenderer::create(SDL_Renderer* sdl, const std::filesystem::path& assetDir,
@@ -110,6 +124,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl), textures_(sdl), texts_(
   textPlacements_.reserve(kMaxTextPlacements);
   // The kept lists too: a pop-up or a sign switched on mid-scene must not grow them then.
   world_.reserve(1024);
+  drawOrder_.reserve(1024);
   uiObjects_.reserve(256);
   uiParts_.reserve(512);
 }
@@ -142,6 +157,23 @@ const TextureInfo* SdlRenderer::picture(const std::string& name) {
   }
   if (warnedMissing_.insert(name).second) log::warning("no picture named \"" + name + "\" in the art folder");
   return nullptr;
+}
+
+const TextureInfo* SdlRenderer::picture(const std::string& name, HeldPicture& held) {
+  if (held.generation == textures_.generation() && name.size() == held.length &&
+      std::memcmp(name.data(), held.name, held.length) == 0) {
+    if (held.tex != &solid_) textures_.markUsed(held.tex);
+    return held.tex;
+  }
+  const TextureInfo* tex = picture(name);
+  held.generation = 0;
+  if (tex && name.size() <= HeldPicture::kHeldName) {
+    held.tex = tex;
+    held.generation = textures_.generation();  // as of after any picture the look-up loaded
+    held.length = static_cast<std::uint8_t>(name.size());
+    std::memcpy(held.name, name.data(), name.size());
+  }
+  return tex;
 }
 
 void SdlRenderer::push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c,
@@ -210,15 +242,16 @@ void SdlRenderer::buildOnce() {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(sdl_, &ow, &oh);
   const Camera* camPtr = world::mainCamera();
-  Frame f{camPtr ? &drawnCamera(*camPtr) : &standardCamera(), static_cast<float>(ow), static_cast<float>(oh), 0};
+  Frame f(camPtr ? &drawnCamera(*camPtr) : &standardCamera(), static_cast<float>(ow), static_cast<float>(oh));
   // The scene fills the drawn area (the safe frame and the bleed around it); units are the
   // safe frame's.
   view_ = f.cam->drawnArea(f.w, f.h);
   outputArea_ = f.w * f.h;
-  f.ppu = f.cam->halfHeight > 0 ? f.cam->viewport(f.w, f.h).h / (2 * f.cam->halfHeight) : 0;
+  f.ppu = f.cam->halfHeight > 0 ? f.vp.h / (2 * f.cam->halfHeight) : 0;
 
   commands_.clear();
   gather();
+  warm_.warm();
   textPlacements_.clear();
   addSprites(f);
   addUi(f);
@@ -341,6 +374,7 @@ void SdlRenderer::gather() {
   if (edits == gatheredAt_) return;
   gatheredAt_ = edits;
   world_.clear();
+  drawOrder_.clear();
   uiObjects_.clear();
   uiParts_.clear();
   world::visitAll([this](GameObject& o) {
@@ -350,9 +384,11 @@ void SdlRenderer::gather() {
       if (!c->enabled() || c->destroyed()) continue;  // the object is active: that is the rest
       const int seq = static_cast<int>(world_.size());
       if (auto* s = dynamic_cast<const Sprite*>(c.get())) {
-        world_.push_back({s->sortingOrder, seq, s, nullptr, interpolationOf(o)});
+        world_.push_back({s, nullptr, interpolationOf(o), {}});
+        drawOrder_.push_back({s->sortingOrder, seq});
       } else if (auto* e = dynamic_cast<const ParticleEmitter*>(c.get())) {
-        world_.push_back({e->sortingOrder, seq, nullptr, e, nullptr});
+        world_.push_back({nullptr, e, nullptr, {}});
+        drawOrder_.push_back({e->sortingOrder, seq});
       } else if (!ui) {
         ui = dynamic_cast<const UiElement*>(c.get());
       }
@@ -362,29 +398,53 @@ void SdlRenderer::gather() {
     const auto begin = static_cast<std::uint32_t>(uiParts_.size());
     const Button* button = o.get<Button>();
     for (auto& c : o.components()) {
-      if (auto* img = dynamic_cast<const Image*>(c.get())) uiParts_.push_back({img, img, button});
-      else if (auto* txt = dynamic_cast<const Text*>(c.get())) uiParts_.push_back({txt, nullptr, nullptr});
+      if (auto* img = dynamic_cast<const Image*>(c.get())) uiParts_.push_back({img, img, button, {}});
+      else if (auto* txt = dynamic_cast<const Text*>(c.get())) uiParts_.push_back({txt, nullptr, nullptr, {}});
     }
     uiObjects_.push_back({ui, begin, static_cast<std::uint32_t>(uiParts_.size()), false});
   });
+  warm_.clear();
+  auto addObject = [&](const GameObject* o) {
+    for (; o; o = o->parent()) warm_.add(o);
+  };
+  for (const WorldItem& item : world_) {
+    if (item.sprite) {
+      warm_.add(item.sprite);
+      addObject(item.sprite->ownerPtr());
+      warm_.add(item.moved);
+    } else {
+      warm_.add(item.emitter);
+    }
+  }
+  for (const UiPart& p : uiParts_) {
+    if (p.image) warm_.add(p.image);
+    else warm_.add(static_cast<const Text*>(p.element));
+    addObject(p.element->ownerPtr());
+    warm_.add(p.button);
+  }
+  warm_.seal();
 }
 
 void SdlRenderer::addSprites(const Frame& f) {
   // Higher sorting order in front; equal orders keep tree order (sorted on it too, as
   // std::stable_sort would allocate a buffer every frame).
-  // Scripts may change an order at any time: read again every frame.
-  for (WorldItem& item : world_) item.order = item.sprite ? item.sprite->sortingOrder : item.emitter->sortingOrder;
-  std::sort(world_.begin(), world_.end(), [](const WorldItem& a, const WorldItem& b) {
-    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
-  });
+  // Scripts may change an order at any time: read again every frame. Last frame's order is
+  // usually this one's, and then there is nothing to sort.
+  for (DrawKey& k : drawOrder_) {
+    const WorldItem& item = world_[static_cast<std::size_t>(k.seq)];
+    k.order = item.sprite ? item.sprite->sortingOrder : item.emitter->sortingOrder;
+  }
+  auto before = [](const DrawKey& a, const DrawKey& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; };
+  if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), before)) std::sort(drawOrder_.begin(), drawOrder_.end(), before);
   const bool interpolating = Interpolate::liveCount() > 0;
-  for (const WorldItem& item : world_) {
+  for (const DrawKey& k : drawOrder_) {
+    WorldItem& item = world_[static_cast<std::size_t>(k.seq)];
     if (item.emitter) {
       if (item.emitter->liveCount() > 0) addParticles(f, *item.emitter);
       continue;
     }
     const Sprite* s = item.sprite;
-    const TextureInfo* tex = picture(s->image);
+    const TextureInfo* tex = picture(s->image, item.held);
     const WorldTransform wt = s->object().world();
     Vec2 size = s->size;
     if (size.x == 0 && size.y == 0) {
@@ -465,9 +525,9 @@ void SdlRenderer::addUi(const Frame& f) {
     for (const UiObject& o : uiObjects_) {
       if (o.fixed != fixed) continue;
       for (std::uint32_t i = o.begin; i < o.end; ++i) {
-        const UiPart& p = uiParts_[i];
+        UiPart& p = uiParts_[i];
         if (!p.element->isActiveAndEnabled()) continue;
-        if (p.image) addImage(f, *p.image, p.button);
+        if (p.image) addImage(f, *p.image, p.button, p.held);
         else addText(f, static_cast<const Text&>(*p.element));
       }
     }
@@ -475,25 +535,25 @@ void SdlRenderer::addUi(const Frame& f) {
 
 namespace {
 
+}  // namespace
+
 // The element's rectangle in output pixels.
-SDL_FRect uiRect(const UiElement& ui, const Camera& cam, float w, float h) {
+SDL_FRect SdlRenderer::uiRect(const UiElement& ui, const Frame& f) {
   const Bounds r = ui.rect();
   Vec2 a, b;
   if (ui.screenFixed()) {
-    a = cam.viewToScreen({r.min.x, r.max.y}, w, h);
-    b = cam.viewToScreen({r.max.x, r.min.y}, w, h);
+    a = f.view({r.min.x, r.max.y});
+    b = f.view({r.max.x, r.min.y});
   } else {
-    a = cam.worldToScreen({r.min.x, r.max.y, 0}, w, h);
-    b = cam.worldToScreen({r.max.x, r.min.y, 0}, w, h);
+    a = f.world({r.min.x, r.max.y, 0});
+    b = f.world({r.max.x, r.min.y, 0});
   }
   return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-}  // namespace
-
-void SdlRenderer::addImage(const Frame& f, const Image& image, const Button* b) {
-  const TextureInfo* tex = picture(image.image);
-  SDL_FRect dst = uiRect(image, *f.cam, f.w, f.h);
+void SdlRenderer::addImage(const Frame& f, const Image& image, const Button* b, HeldPicture& held) {
+  const TextureInfo* tex = picture(image.image, held);
+  SDL_FRect dst = uiRect(image, f);
   const SDL_FPoint centre{dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f};
   Color color = image.color;
   // A button is drawn as its object's image, with a look for pressed and for not pressable.
@@ -532,7 +592,7 @@ void SdlRenderer::addImage(const Frame& f, const Image& image, const Button* b) 
 
 void SdlRenderer::addText(const Frame& f, const Text& text) {
   if (text.text.empty()) return;
-  const SDL_FRect r = uiRect(text, *f.cam, f.w, f.h);
+  const SDL_FRect r = uiRect(text, f);
   const float scaleY = std::abs(text.object().world().scale.y);
   const float linePixels = text.fontSize * scaleY * f.ppu;
   if (!(linePixels >= 0.5f && linePixels <= kMaxTextLinePixels) || !(r.w <= kMaxTextWrapPixels)) return;

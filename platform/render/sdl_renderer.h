@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/base/warm_list.h"
 #include "platform/loop/immediate_draw.h"
 #include "platform/render/sdl_draw_command.h"
 #include "platform/render/sdl_screen_snapshot.h"
@@ -114,6 +115,7 @@ class SdlRenderer {
   // command i of lastCommands() did.
   std::size_t lastSnapshotCommands() const { return snapshot_.lastCovered(); }
   bool fromSnapshot(std::size_t i) const { return snapshot_.holds(i); }
+  bool holdsSnapshotTarget() const { return snapshot_.target() != nullptr; }
   // Whether the last frame drew an opaque picture over the whole view, so the view was not
   // cleared first, and whether command i was left out, hidden in the view under it.
   bool lastViewCovered() const { return cover_ != kNoCover; }
@@ -125,15 +127,28 @@ class SdlRenderer {
   explicit SdlRenderer(SDL_Renderer* sdl);
 
   struct Frame;  // per-frame mapping from world and view units to output pixels
+  // A picture name found in the texture store and kept with what draws it between frames: good
+  // while the name is the same and the store's generation is the one it was found at, so an
+  // idle frame draws it without hashing the name. Names longer than kHeldName are looked up
+  // every frame.
+  struct HeldPicture {
+    static constexpr std::size_t kHeldName = 31;
+    const TextureInfo* tex = nullptr;
+    std::uint64_t generation = 0;  // 0: nothing held
+    std::uint8_t length = 0;
+    char name[kHeldName];
+  };
   const TextureInfo* picture(const std::string& name);
+  const TextureInfo* picture(const std::string& name, HeldPicture& held);
   void buildOnce();
   void gather();
   void addSprites(const Frame& f);
   void addParticles(const Frame& f, const ParticleEmitter& emitter);
   void addBleedingSprite(const Sprite& s, const TextureInfo* tex, SDL_FRect dst, SDL_RendererFlip flip);
   void addUi(const Frame& f);
-  void addImage(const Frame& f, const Image& image, const Button* button);
+  void addImage(const Frame& f, const Image& image, const Button* button, HeldPicture& held);
   void addText(const Frame& f, const Text& text);
+  static SDL_FRect uiRect(const UiElement& ui, const Frame& f);
   void addScreenQuads(const Frame& f, std::vector<ImmediateQuad>& quads);
   void push(const TextureInfo* tex, SDL_FRect dst, double angle, SDL_RendererFlip flip, Color c, bool clip);
   // A UI quad turned with its element about the centre of the element's whole rectangle.
@@ -165,16 +180,21 @@ class SdlRenderer {
   // What is drawn, found by one walk of the scene and kept while no scene is edited
   // (platform/scene/scene_edits.h): an idle frame walks nothing. Kept between frames to avoid
   // reallocating.
-  // World drawables: a sprite or a particle emitter, with its sorting order (read again every
-  // frame) and its place in tree order.
+  // World drawables in tree order: a sprite or a particle emitter, each with its picture.
   struct WorldItem {
-    int order;
-    int seq;  // place in tree order
     const Sprite* sprite;
     const ParticleEmitter* emitter;
     const Interpolate* moved;  // what moves a sprite between fixed steps (interpolationOf)
+    HeldPicture held;
   };
   std::vector<WorldItem> world_;
+  // The drawing order: each item's sorting order (read again every frame) and its place in
+  // world_, which breaks ties.
+  struct DrawKey {
+    int order;
+    int seq;
+  };
+  std::vector<DrawKey> drawOrder_;
   // The objects with UI in tree order, each with its pictures and texts in component order.
   struct UiObject {
     const UiElement* first;    // the object's first UI part, which says whether it is screen-fixed
@@ -185,10 +205,12 @@ class SdlRenderer {
     const UiElement* element;  // an Image or a Text
     const Image* image;        // element as an Image, else null (a Text)
     const Button* button;      // the object's button, for an image
+    HeldPicture held;          // an image's picture
   };
   std::vector<UiObject> uiObjects_;
   std::vector<UiPart> uiParts_;
   std::uint64_t gatheredAt_ = 0;  // the scene edit count the lists were found at
+  detail::WarmList warm_;         // what a frame reads of the drawn components and their objects
   std::vector<ImmediateQuad> quads_;
   std::vector<SdlTextCache::Glyph> glyphs_;
   std::vector<TextPlacement> textPlacements_;

@@ -165,11 +165,15 @@ ScreenSnapshot::Plan ScreenSnapshot::plan(const std::vector<DrawCommand>& list, 
   for (std::size_t i = 0; i < n; ++i) candidate_[i] = stillFor_[i] >= kSettleFrames;
   std::size_t end = usableEnd(candidate_, n, true);
   while (end > 0 && !candidate_[end - 1]) --end;
-  float fill = 0;
+  float fill = 0, blended = 0;
   for (std::size_t i = 0; i < end; ++i)
-    if (candidate_[i]) fill += area(boxes_[i]);
+    if (candidate_[i]) {
+      fill += area(boxes_[i]);
+      if (list[i].blend) blended += area(boxes_[i]);
+    }
   const float output = static_cast<float>(frame.width) * static_cast<float>(frame.height);
-  if (end > 0 && fill >= (p.end > 0 ? heldFill_ + kGrowShare * output : kTakeShare * output)) {
+  if (end > 0 && blended >= kTakeBlendShare * output &&
+      fill >= (p.end > 0 ? heldFill_ + kGrowShare * output : kTakeShare * output)) {
     if (!makeTarget(frame.width, frame.height)) {
       failed();
       return {};

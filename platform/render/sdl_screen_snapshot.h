@@ -2,9 +2,10 @@
 // A picture of the part of a frame that stays still, kept in a render target: each frame then
 // copies it once and draws only the rest over it. Under a pop-up over a still scene (the rate
 // prompt, the stop pop-up) that is everything: one copy in place of the backdrop, the scene and
-// a blended full-screen dim. Elsewhere it is the backdrop and the layers that do not move, when
-// they fill enough of the screen to be worth the copy; a picture that moves (a turning sun) is
-// left out of it and drawn over it, together with what the list draws after it and over it.
+// a blended full-screen dim. A target costs a screenful of memory, so a snapshot is only taken
+// where what it would hold blends at least a whole screen (a dim over a scene, or a scene of
+// many layers); a picture that moves (a turning sun) is left out of it and drawn over it,
+// together with what the list draws after it and over it.
 //
 // Frames are compared by their draw lists, command by command: the snapshot stands for its
 // commands for as long as they are drawn exactly so (same textures, rectangles, tints, places
@@ -32,6 +33,9 @@ class ScreenSnapshot {
   // drawn, overlaps counted), and taken again with more when that adds this share.
   static constexpr float kTakeShare = 0.5f;
   static constexpr float kGrowShare = 0.25f;
+  // ... and only when its blended pixels come to this share of the output: below it, drawing
+  // the still part each frame costs less than the target's memory is worth.
+  static constexpr float kTakeBlendShare = 1.0f;
   // Frames without a snapshot after which the target is let go.
   static constexpr int kIdleFrames = 120;
 

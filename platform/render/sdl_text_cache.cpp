@@ -4,6 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+
+#include "platform/log/log.h"
 
 namespace ll {
 
@@ -37,27 +40,50 @@ void SdlTextCache::closeFonts() {
 }
 
 std::string SdlTextCache::loadFonts(const std::filesystem::path& fontDir) {
-  if (!ttfStarted_) {
-    if (TTF_Init() != 0) return std::string("SDL_ttf cannot start: ") + TTF_GetError();
-    ttfStarted_ = true;
-  }
   closeFonts();
   const char* names[2] = {kBoldFont, kRegularFont};
   for (int i = 0; i < 2; ++i) {
     const std::string label = std::string("fonts/") + names[i];
-    std::ifstream in(fontDir / names[i], std::ios::binary);
-    if (!in) return label + ": missing (looked in " + fontDir.string() + ")";
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) return label + ": empty file";
-    files_[i].bytes = std::move(bytes);
-    TTF_Font* probe = openFromMemory(files_[i].bytes, kProbePoints);
-    if (!probe) return label + ": not a usable font (" + TTF_GetError() + ")";
-    const int h = TTF_FontHeight(probe);
-    TTF_CloseFont(probe);
-    if (h <= 0) return label + ": font reports no line height";
-    files_[i].heightPerPoint = static_cast<float>(h) / kProbePoints;
+    std::error_code ec;
+    const std::filesystem::path file = fontDir / names[i];
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) return label + ": missing (looked in " + fontDir.string() + ")";
+    if (size == 0) return label + ": empty file";
+    // The file's tag, checked now without starting FreeType: TrueType, OpenType or a collection.
+    char tag[4] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(tag, 4)) return label + ": cannot be read";
+    const std::string_view t(tag, 4);
+    if (t != std::string_view("\0\1\0\0", 4) && t != "OTTO" && t != "true" && t != "ttcf")
+      return label + ": not a usable font (no TrueType or OpenType tag)";
+    files_[i] = FontFile{file, label};
   }
   return {};
+}
+
+bool SdlTextCache::openFile(FontFile& file) {
+  if (file.opened) return !file.bytes.empty();
+  file.opened = true;
+  auto unusable = [&file](const std::string& why) {
+    log::warning(file.label + ": " + why + "; its texts are not drawn");
+    file.bytes.clear();
+    return false;
+  };
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) return unusable(std::string("SDL_ttf cannot start: ") + TTF_GetError());
+    ttfStarted_ = true;
+  }
+  std::ifstream in(file.path, std::ios::binary);
+  if (!in) return unusable("cannot be read");
+  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (file.bytes.empty()) return unusable("empty file");
+  TTF_Font* probe = openFromMemory(file.bytes, kProbePoints);
+  if (!probe) return unusable(std::string("not a usable font (") + TTF_GetError() + ")");
+  const int h = TTF_FontHeight(probe);
+  TTF_CloseFont(probe);
+  if (h <= 0) return unusable("font reports no line height");
+  file.heightPerPoint = static_cast<float>(h) / kProbePoints;
+  return true;
 }
 
 namespace {
@@ -69,8 +95,8 @@ TTF_Font* SdlTextCache::font(bool bold, int lineHeightPx) {
   const auto key = std::make_pair(bold, lineHeightPx);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   if (fonts_.size() >= kMaxOpenFonts) closeFonts();
-  const FontFile& file = files_[bold ? 0 : 1];
-  if (file.bytes.empty()) return nullptr;
+  FontFile& file = files_[bold ? 0 : 1];
+  if (!openFile(file)) return nullptr;
   const int points = std::max(1, static_cast<int>(std::lround(lineHeightPx / file.heightPerPoint)));
   TTF_Font* f = openFromMemory(file.bytes, points);
   if (f) fonts_[key] = f;

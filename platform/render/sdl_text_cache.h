@@ -33,7 +33,10 @@ class SdlTextCache {
   SdlTextCache& operator=(const SdlTextCache&) = delete;
   ~SdlTextCache();
 
-  // Empty on success, else what is wrong, naming the file ("fonts/Quicksand-Bold.ttf: ...").
+  // Empty when both font files are there, else what is wrong, naming the file
+  // ("fonts/Quicksand-Bold.ttf: ..."). A font is read and opened when a text first needs it
+  // (a menu that shows no text holds no font); one that then proves unusable is warned about
+  // once and its texts are not drawn.
   std::string loadFonts(const std::filesystem::path& fontDir);
 
   // The text in white (tinted when drawn) with lines lineHeightPx apart, wrapped at
@@ -77,7 +80,10 @@ class SdlTextCache {
     std::uint64_t lastUsed = 0;
   };
   struct FontFile {
-    std::vector<char> bytes;
+    std::filesystem::path path;
+    std::string label;        // "fonts/NAME", for the warning
+    bool opened = false;      // read and probed (or found unusable: bytes empty)
+    std::vector<char> bytes;  // the file, which SDL_ttf reads its glyphs from
     float heightPerPoint = 1;  // line height in pixels per point of size
   };
   static constexpr char kFirstGlyph = ' ', kLastGlyph = '~';
@@ -95,6 +101,8 @@ class SdlTextCache {
     } glyphs[kGlyphs];
   };
   TTF_Font* font(bool bold, int lineHeightPx);
+  // Reads and probes the file the first time; false when it cannot be used.
+  bool openFile(FontFile& file);
   Atlas& atlas(bool bold, int lineHeightPx);
   int kern(Atlas& a, bool bold, int lineHeightPx, char previous, char c);
   void closeFonts();

@@ -160,6 +160,7 @@ void SdlTextureStore::clear() {
   for (auto& [name, e] : textures_) SDL_DestroyTexture(e.info.texture);
   textures_.clear();
   failed_.clear();
+  ++generation_;
 }
 
 std::string SdlTextureStore::index(const std::filesystem::path& artDir) {
@@ -185,6 +186,7 @@ std::string SdlTextureStore::make(PictureDecodeJob::State& job) {
       problem = "art/" + d.name + ".png: cannot be read (" + d.error + ")";
     } else if (SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, d.surface)) {
       ++made_;
+      ++generation_;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
       Entry& e = textures_[d.name];
@@ -249,6 +251,7 @@ void SdlTextureStore::keepOnly(const std::set<std::string, std::less<>>& names) 
     if (!it->second.named && it->second.lastUsed + 1 < frame_) {
       SDL_DestroyTexture(it->second.info.texture);
       it = textures_.erase(it);
+      ++generation_;
     } else {
       ++it;
     }
@@ -271,6 +274,7 @@ void SdlTextureStore::endFrame() {
     if (!it->second.named && it->second.lastUsed + kUnnamedKeepFrames < frame_) {
       SDL_DestroyTexture(it->second.info.texture);
       it = textures_.erase(it);
+      ++generation_;
     } else {
       ++it;
     }

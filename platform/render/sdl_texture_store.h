@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +97,15 @@ class SdlTextureStore {
   // pictures no longer drawn.
   void endFrame();
 
+  // Moves whenever a picture is made, made again or let go: a picture found by use() or
+  // acquire() may be kept and drawn again without a look-up (markUsed) while this stays the same.
+  std::uint64_t generation() const { return generation_; }
+  // What use() does for a picture it returned since the generation last moved, by its address.
+  void markUsed(const TextureInfo* picture) {
+    // The info is the first member of its standard-layout entry: the entry has its address.
+    reinterpret_cast<Entry*>(const_cast<TextureInfo*>(picture))->lastUsed = frame_;
+  }
+
   const TextureInfo* find(std::string_view name) const;
   std::size_t size() const { return textures_.size(); }
   // Textures made so far (a new one may take a freed one's address).
@@ -108,10 +118,11 @@ class SdlTextureStore {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   struct Entry {
-    TextureInfo info;
+    TextureInfo info;  // first, for markUsed
     std::uint64_t lastUsed = 0;
     bool named = false;  // by the current scene (keepOnly)
   };
+  static_assert(std::is_standard_layout_v<Entry>);
   std::string make(PictureDecodeJob::State& decoded);
   void adoptAhead();
 
@@ -124,6 +135,7 @@ class SdlTextureStore {
   bool scene_ = false;                         // keepOnly has said which scene's pictures to keep
   std::uint64_t frame_ = 1;
   std::uint64_t made_ = 0;
+  std::uint64_t generation_ = 1;
   std::set<std::string, std::less<>> aheadNames_;  // to decode from frame aheadAt_
   std::uint64_t aheadAt_ = 0;
   std::unique_ptr<PictureDecodeJob> ahead_;  // decoding them

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/audio/deferred_audio_device.h"
+#include "platform/audio/synth.h"
 
 namespace ll::test {
 namespace {
@@ -89,10 +90,13 @@ class PlannedBank : public ::testing::Test {
   std::string folder() const { return dir_.generic_string(); }
 
   static constexpr const char* kClick = R"({"voices":[{"wave":"sine","freq":900,"start":0,"duration":0.03}]})";
-  static constexpr const char* kSlow = R"({"sampleRate":48000,"loop":true,"voices":[)"
+  static constexpr const char* kSlow = R"({"sampleRate":48000,"voices":[)"
                                        R"({"wave":"sine","freq":220,"start":0,"duration":110},)"
                                        R"({"wave":"triangle","freq":330,"start":0,"duration":110},)"
                                        R"({"wave":"noise","freq":3000,"start":0,"duration":110}]})";
+  // Long enough to be made as it plays, not held whole.
+  static constexpr const char* kLongLoop = R"({"sampleRate":22050,"loop":true,"length":12,"voices":[)"
+                                           R"({"wave":"sine","freq":220,"start":11.5,"duration":1}]})";
   std::filesystem::path dir_;
 };
 
@@ -180,6 +184,72 @@ TEST_F(PlannedBank, AShortPlayWaitingTooLongIsLetGoAndABrokenClipIsReportedAndNe
   EXPECT_TRUE(dev.playing(timely));  // a loop starts whenever it can
   ASSERT_EQ(device.events().size(), 1u);
   EXPECT_TRUE(device.events()[0].loop);
+  EXPECT_EQ(dev.waiting(), 0u);
+}
+
+
+// The game makes only the first scene's clips at start; the others' recipes are checked then
+// and each clip is made the first time it is asked for, so it still plays at once.
+TEST_F(PlannedBank, ClipsNotNamedFirstAreMadeWhenFirstAskedForAndPlayAtOnce) {
+  write("click", kClick);
+  write("boop", R"({"voices":[{"wave":"triangle","freq":220,"start":0,"duration":0.2}]})");
+  write("tune", kLongLoop);
+  write("broken", R"({"voices":[{"wave":"sine","freq":440,"start":0}]})");
+  SoundBank bank;
+  ASSERT_TRUE(bank.planFolder(folder()).empty());
+  const std::vector<std::string> errors = bank.makePlanned({"click", "tune"}, SoundBank::Rest::WhenAsked);
+  // A broken recipe is reported at once, as when every clip is made.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("broken.json: voices[0].duration: missing"), std::string::npos) << errors[0];
+  EXPECT_EQ(bank.names(), (std::vector<std::string>{"boop", "click", "tune"}));
+  // Made: the click; the tune is made as it plays and holds no samples; boop is not made yet.
+  const std::size_t clickSamples = 1323;  // 0.03 s at 44100 Hz
+  EXPECT_EQ(bank.samplesHeld(), clickSamples);
+
+  double clock = 0;
+  DeferredAudioDevice dev([&clock] { return clock; }, &bank);
+  RecordingAudioDevice device;
+  dev.attach(device);
+  const PcmBuffer* boop = bank.find("boop");
+  ASSERT_TRUE(boop);
+  EXPECT_TRUE(bank.made(*boop));
+  EXPECT_EQ(boop->samples, synthesizeText(R"({"voices":[{"wave":"triangle","freq":220,"start":0,"duration":0.2}]})").pcm.samples);
+  EXPECT_EQ(bank.samplesHeld(), clickSamples + boop->samples.size());
+  EXPECT_NE(dev.play(*boop, false, 1.0f), 0u);
+  EXPECT_EQ(device.playCount(boop), 1);  // straight to the device, not waiting
+  EXPECT_EQ(bank.find("boop"), boop);    // made once
+  EXPECT_EQ(bank.find("broken"), nullptr);
+}
+
+TEST_F(PlannedBank, AClipAskedForBeforeItsRecipeIsReadIsMadeByTheMakerAndPlays) {
+  write("tune", kLongLoop);
+  write("boop", R"({"voices":[{"wave":"triangle","freq":220,"start":0,"duration":0.2}]})");
+  SoundBank bank;
+  ASSERT_TRUE(bank.planFolder(folder()).empty());
+  double clock = 0;
+  DeferredAudioDevice dev([&clock] { return clock; }, &bank);
+  RecordingAudioDevice device;
+  dev.attach(device);
+  // Asked for before the maker has read anything: nothing to make it from yet, so it waits.
+  const PcmBuffer* boop = bank.find("boop");
+  ASSERT_TRUE(boop);
+  EXPECT_FALSE(bank.made(*boop));
+  dev.play(*boop, false, 1.0f);
+  EXPECT_EQ(dev.waiting(), 1u);
+  std::atomic<bool> done{false};
+  std::thread maker([&] {
+    EXPECT_TRUE(bank.makePlanned({"tune"}, SoundBank::Rest::WhenAsked).empty());
+    done = true;
+  });
+  while (!done) {
+    dev.update();
+    std::this_thread::yield();
+  }
+  maker.join();
+  dev.update();
+  // The maker, finding it asked for, made it instead of keeping it.
+  EXPECT_TRUE(bank.made(*boop));
+  EXPECT_EQ(device.playCount(boop), 1);
   EXPECT_EQ(dev.waiting(), 0u);
 }
 

@@ -1,6 +1,7 @@
 // Trigger contacts from the physics step: each begins and ends once on both sides, is
 // delivered after the step, needs a moving body, and ends when a collider leaves the world.
 #include <algorithm>
+#include <functional>
 
 #include "physics_fixture.h"
 
@@ -156,6 +157,50 @@ TEST_F(TriggerContacts, ComeBackWhenADeactivatedColliderReturnsInside) {
   host.frames(3);
   train->setActive(true);
   host.frames(3);
+  EXPECT_EQ(zoneProbe->heard, (Strings{"enter Train/Untagged", "exit Train/Untagged", "enter Train/Untagged"}));
+}
+
+TEST_F(TriggerContacts, FollowWhatScriptsChangeWithoutEditingTheTree) {
+  // Plain writes to a collider, a body or a transform, with nothing added, switched or freed:
+  // each shows in the step after it, the same as an edit of the tree would.
+  struct Case {
+    const char* what;
+    float at;  // the train's height when the change is made
+    std::function<void()> change;
+    Strings zoneHears;  // two frames after the change
+  };
+  const Case cases[] = {
+      {"the zone's box grown down to the train", 1.0f,
+       [this] { zone->get<BoxCollider>()->size = {1, 3}; }, {"enter Train/Untagged"}},
+      {"the zone's box offset down to the train", 1.0f,
+       [this] { zone->get<BoxCollider>()->offset = {0, -1.0f}; }, {"enter Train/Untagged"}},
+      {"a sensor child moved up to the zone", 1.0f,
+       [this] { train->child(0)->setLocalPosition({0, 1.5f, 0}); }, {"enter Nose/Untagged"}},
+      {"the zone no longer a trigger", 2.2f,
+       [this] { zone->get<BoxCollider>()->isTrigger = false; }, {"enter Train/Untagged", "exit Train/Untagged"}},
+      {"the train made static", 2.2f,
+       [this] { rb(*train).bodyType = BodyType::Static; }, {"enter Train/Untagged", "exit Train/Untagged"}},
+      {"the zone moved out of reach", 2.2f,
+       [this] { zone->setPosition({0, 1e6f, 0}); }, {"enter Train/Untagged", "exit Train/Untagged"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.restart();
+    build();
+    GameObject& nose = make("Nose", train, {0, -0.45f, 0});  // a small sensor low in the train
+    box(nose, {0.2f, 0.2f}, true);
+    rideTo(c.at);
+    host.frames(5);  // steps with nothing edited
+    EXPECT_EQ(zoneProbe->heard.size(), c.at < 2 ? 0u : 1u);
+    c.change();
+    host.frames(2);
+    EXPECT_EQ(zoneProbe->heard, c.zoneHears);
+  }
+  EXPECT_EQ(physicsWorld().bodyCount(), 1u) << "the zone's body left the world while out of reach";
+  // And back within reach: the zone is found again where it is put.
+  zone->setPosition(train->position() + Vec3{0, 0.9f, 0});
+  host.frames(2);
+  EXPECT_EQ(physicsWorld().bodyCount(), 2u);
   EXPECT_EQ(zoneProbe->heard, (Strings{"enter Train/Untagged", "exit Train/Untagged", "enter Train/Untagged"}));
 }
 

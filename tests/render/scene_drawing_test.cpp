@@ -173,6 +173,32 @@ TEST_F(SceneDrawing, EveryEditOfTheTreeShowsInTheNextFrame) {
   }
 }
 
+TEST_F(SceneDrawing, APictureRenamedWithoutAnEditShowsInTheNextFrame) {
+  // Sprites and images keep their picture between frames: a new name, one of the same length
+  // too, is drawn at once, and again from what was kept.
+  makeCamera();
+  Sprite& sprite = make("sticker").addComponent<Sprite>();
+  sprite.size = {1, 1};
+  GameObject& canvas = makeCanvas();
+  Image& image = make("icon", &canvas).addComponent<Image>();
+  image.size = {1, 1};
+  const SdlRenderer& r = *screen().renderer();
+  for (const char* name : {"decal_moon", "decal_note", "decal_moon", "title", ""}) {
+    SCOPED_TRACE(name);
+    sprite.image = name;
+    image.image = name;
+    for (int frame = 0; frame < 2; ++frame) {
+      draw();
+      ASSERT_EQ(r.lastCommands().size(), 2u);
+      const TextureInfo* want = *name ? r.textures().find(name) : nullptr;
+      for (const DrawCommand& c : r.lastCommands()) {
+        if (want) EXPECT_EQ(c.texture, want->texture);
+        else EXPECT_EQ(c.src.w, 1) << "the plain white box";
+      }
+    }
+  }
+}
+
 TEST_F(SceneDrawing, ParticlesDrawAmongTheSpritesByTheirEmittersOrder) {
   makeCamera();
   GameObject& back = make("back");

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/log/log.h"
+#include "platform/render/sdl_text_cache.h"
 #include "render_fixture.h"
 
 namespace ll::test {
@@ -123,6 +125,25 @@ TEST(RendererStartUp, ABadPictureOrFontIsAnErrorNamingTheFile) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error().find(c.named), std::string::npos) << r.error();
   }
+}
+
+
+// Fonts are opened when a text first needs one, so one broken past its tag is found then: it is
+// warned about once and its texts are not drawn, while the other font's are.
+TEST(RendererStartUp, AFontBrokenPastItsTagIsWarnedAboutOnceWhenFirstNeeded) {
+  ScratchAssets assets;
+  assets.write("fonts/Quicksand-Medium.ttf", std::string("\0\1\0\0", 4) + "garbage");
+  OffscreenRenderer r(60, 40, assets.dir);
+  ASSERT_TRUE(r.ok()) << r.error();
+  SdlTextCache cache(r.renderer()->sdl());
+  ASSERT_EQ(cache.loadFonts(assets.dir / "fonts"), "");
+  log::clear();
+  EXPECT_EQ(cache.get("Hello", 20, 0, false, TextAlign::Center), nullptr);
+  EXPECT_EQ(cache.get("Again", 24, 0, false, TextAlign::Left), nullptr);
+  EXPECT_NE(cache.get("Hello", 20, 0, true, TextAlign::Center), nullptr);
+  int warned = 0;
+  for (const std::string& m : log::engineMessages()) warned += m.find("fonts/Quicksand-Medium.ttf") != std::string::npos;
+  EXPECT_EQ(warned, 1);
 }
 
 }  // namespace

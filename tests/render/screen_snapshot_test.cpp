@@ -93,14 +93,15 @@ TEST_F(ScreenSnapshots, AChangeIsDrawnAndWhatIsBelowItStillComesFromASnapshot) {
   popUp();
   // The list: backdrop, train, cloud, then the dim, the card and the button; what a changed
   // command overlaps after it is drawn over the snapshot too (the dim overlaps everything).
+  // Without the dim, what stays still blends less than a screen: the frame is drawn in full.
   struct Case {
     const char* what;
     void (*change)(ScreenSnapshots&);
     std::size_t kept;  // commands still from a snapshot
   };
   const Case cases[] = {
-      {"the train under the dim moves", [](ScreenSnapshots& t) { t.under->setLocalPosition({-1.5f, -1, 0}); }, 2},
-      {"the dim fades", [](ScreenSnapshots& t) { t.dim->color.a = 0.4f; }, 3},
+      {"the train under the dim moves", [](ScreenSnapshots& t) { t.under->setLocalPosition({-1.5f, -1, 0}); }, 0},
+      {"the dim fades", [](ScreenSnapshots& t) { t.dim->color.a = 0.4f; }, 0},
       {"the button above it pulses", [](ScreenSnapshots& t) { t.button->size = {2.2f, 2.2f}; }, 5},
   };
   for (const Case& c : cases) {
@@ -132,18 +133,40 @@ TEST_F(ScreenSnapshots, AMovingPictureIsDrawnOverTheSnapshotInItsPlaceInTheList)
     }
   };
   const SdlRenderer& r = *screen().renderer();
+  // Opaque pictures only: drawing them costs less than the target's memory, so none is taken.
   turn(ScreenSnapshot::kSettleFrames + 2);
-  // The list: backdrop, sun, face, ground. The backdrop and the ground come from it; the sun
-  // and the face over it are drawn.
-  EXPECT_EQ(fromSnapshot(), 2u);
-  EXPECT_TRUE(r.fromSnapshot(0) && !r.fromSnapshot(1) && !r.fromSnapshot(2) && r.fromSnapshot(3));
+  EXPECT_EQ(fromSnapshot(), 0u);
+  EXPECT_FALSE(r.holdsSnapshotTarget());
+  // A see-through haze over the whole sky makes the still part a screen of blending.
+  box(make("haze"), {1, 1, 1, 0.3f}, {15, 10}, 0);  // after the backdrop in the list
+  turn(ScreenSnapshot::kSettleFrames + 2);
+  // The list: backdrop, haze, sun, face, ground. The backdrop, the haze and the ground come
+  // from it; the sun and the face over it are drawn.
+  EXPECT_EQ(fromSnapshot(), 3u);
+  EXPECT_TRUE(r.fromSnapshot(0) && r.fromSnapshot(1) && !r.fromSnapshot(2) && !r.fromSnapshot(3) &&
+              r.fromSnapshot(4));
   EXPECT_TRUE(asDrawnInFull());
   // Down over the ground: the ground is drawn over the snapshot, after the sun; the face, clear
   // of the sun now, comes from it.
   sun.setLocalPosition({0, -3.5f, 0});
   turn(1);
-  EXPECT_TRUE(r.fromSnapshot(0) && !r.fromSnapshot(1) && r.fromSnapshot(2) && !r.fromSnapshot(3));
+  EXPECT_TRUE(r.fromSnapshot(0) && r.fromSnapshot(1) && !r.fromSnapshot(2) && r.fromSnapshot(3) &&
+              !r.fromSnapshot(4));
   EXPECT_TRUE(asDrawnInFull());
+}
+
+TEST_F(ScreenSnapshots, ItsTargetIsLetGoOnceThePopUpCloses) {
+  popUp();
+  settle();
+  const SdlRenderer& r = *screen().renderer();
+  ASSERT_GT(fromSnapshot(), 0u);
+  ASSERT_TRUE(r.holdsSnapshotTarget());
+  // The pop-up closes: what is left (the backdrop and the scene) blends less than a screen.
+  dim->ownerPtr()->parent()->setActive(false);
+  settle();
+  EXPECT_EQ(fromSnapshot(), 0u);
+  for (int i = 0; i < ScreenSnapshot::kIdleFrames; ++i) draw();
+  EXPECT_FALSE(r.holdsSnapshotTarget());
 }
 
 TEST_F(ScreenSnapshots, AnOpaqueBackdropOverTheWholeViewStandsForTheClear) {
