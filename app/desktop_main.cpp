@@ -532,16 +532,20 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as fingers
-  // Start-up work that needs no display starts before SDL does, and runs while SDL connects to
-  // the display and makes the window and renderer: the first scene's files are read, its
-  // pictures decoded on worker threads, and on another thread the sounds are made. The first
-  // frame waits for no sound: each clip can be asked for at once and plays once made.
+  // Only what the first frame needs: the sound thread starts audio, and nothing uses SDL timers.
+  // Events first, while this is the only thread: SDL then connects to D-Bus, which with no
+  // session bus starts one in a child process, and a child forked beside other threads may
+  // hang on a lock one of them held (it does under the sanitizers).
+  const bool sdlStarted = SDL_Init(SDL_INIT_EVENTS) == 0;
+  // Start-up work that needs no display starts before SDL's video does, and runs while SDL
+  // connects to the display and makes the window and renderer: the first scene's files are
+  // read, its pictures decoded on worker threads, and on another thread the sounds are made.
+  // The first frame waits for no sound: each clip can be asked for at once and plays once made.
   const Folders folders = findFolders();
   std::optional<EarlyStart> early;
   early.emplace(folders.assets, folders.scenes);
-  if (!folders.assets.empty() && !folders.scenes.empty()) early->start();
-  // Only what the first frame needs: the sound thread starts audio, and nothing uses SDL timers.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (sdlStarted && !folders.assets.empty() && !folders.scenes.empty()) early->start();
+  if (!sdlStarted || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "little-loco: no display was found (%s)\n%s", SDL_GetError(), kNoDisplay);
     return 2;
   }
