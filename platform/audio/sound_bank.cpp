@@ -14,7 +14,6 @@
 
 namespace ll {
 
-
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,5 +1,5 @@
-// SoundBank: every sound clip of the game, synthesised once at start-up from the recipes in a
-// folder (one <name>.json per clip) and looked up by name. Clips keep their address for the
+// SoundBank: every sound clip of the game, synthesised once from the recipes in a folder (one
+// <name>.json per clip) and looked up by name. Clips keep their address for the
 // life of the bank, so devices and audio sources may hold pointers to them.
 //
 // A game that shows its first frame before its sounds are made loads in two steps: planFolder
