@@ -10,6 +10,7 @@
 
 #include "platform/audio/deferred_audio_device.h"
 #include "platform/audio/synth.h"
+#include "platform/scene/scene_file.h"
 
 namespace ll::test {
 namespace {
@@ -251,6 +252,24 @@ TEST_F(PlannedBank, AClipAskedForBeforeItsRecipeIsReadIsMadeByTheMakerAndPlays) 
   EXPECT_TRUE(bank.made(*boop));
   EXPECT_EQ(device.playCount(boop), 1);
   EXPECT_EQ(dev.waiting(), 0u);
+}
+
+
+// A scene's sources ask for their clips as it is read, so each is made with its scene and not
+// in the frame it first plays.
+TEST_F(PlannedBank, AnAudioSourceReadFromASceneFileHasItsClipMadeThen) {
+  write("boop", R"({"voices":[{"wave":"triangle","freq":220,"start":0,"duration":0.2}]})");
+  write("click", kClick);
+  SoundBank& bank = soundBank();  // the one scene files' sources play from
+  bank.clear();
+  ASSERT_TRUE(bank.planFolder(folder()).empty());
+  ASSERT_TRUE(bank.makePlanned({}, SoundBank::Rest::WhenAsked).empty());
+  EXPECT_EQ(bank.samplesHeld(), 0u);
+  SceneBuild b = loadSceneText("Shed", R"({"objects": [{"name": "Door",
+      "components": [{"type": "AudioSource", "clip": "boop", "volume": 0.5}]}]})", {});
+  ASSERT_TRUE(b.scene) << b.error;
+  EXPECT_EQ(bank.samplesHeld(), 8820u);  // boop's 0.2 s at 44100 Hz; click is still not made
+  bank.clear();
 }
 
 }  // namespace
