@@ -8,10 +8,10 @@
 # Usage: xvfb_menu.sh GAME WORK_DIR
 set -euo pipefail
 game=$1 work=$2
-if [ "${3:-}" != "--inside" ]; then
-  rm -rf "$work" && mkdir -p "$work"
-  exec xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" bash "$0" "$game" "$work" --inside
-fi
+rm -rf "$work" && mkdir -p "$work"
+source "$(dirname "$0")/xvfb_screen.sh"
+start_xvfb 1280x720 "$work/xvfb.log"
+trap 'kill -9 "$xvfb" 2>/dev/null || true' EXIT
 
 log=$work/game.log settings=$work/settings.txt
 # Under the sanitizers the graphics driver is loaded for the whole process (after the
